@@ -1,0 +1,53 @@
+#include "platform/folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::string HomeFolder() { return EnvironmentBytes("HOME"); }
+
+bool IsPrivateFolder(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::string EnvironmentBytes(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string ShellAppDataFolder() {
+  std::string config = EnvironmentBytes("XDG_CONFIG_HOME");
+  if (!config.empty() && config.front() == '/') return config;
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string ShellDocumentsFolder() {
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/Documents";
+}
+
+std::string UserRuntimeFolder() {
+  std::string runtime = EnvironmentBytes("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && IsPrivateFolder(runtime)) return runtime;
+  // A shared /tmp folder is used only when it is ours and nobody else can write into it.
+  const std::string fallback = "/tmp/seriograph-" + std::to_string(getuid());
+  if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return IsPrivateFolder(fallback) ? fallback : std::string();
+}
+
+int MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  return errno;
+}
+
+}  // namespace platform

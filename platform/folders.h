@@ -1,0 +1,23 @@
+#pragma once
+// Folder look-ups and creation. Paths are native bytes and never pass through the text codec.
+#include <string>
+
+namespace platform {
+
+// The raw bytes of an environment variable; empty when it is missing.
+std::string EnvironmentBytes(const char* name);
+
+// The desktop's per-user application-data folder ($XDG_CONFIG_HOME, else ~/.config); empty when
+// the user has no home.
+std::string ShellAppDataFolder();
+
+// The user's documents folder (~/Documents); empty when the user has no home.
+std::string ShellDocumentsFolder();
+
+// A private per-user folder (mode 0700, owned by the user) for lock files; empty when none can be made.
+std::string UserRuntimeFolder();
+
+// Creates one folder level. Returns 0 on success, else the errno value (EEXIST when it exists).
+int MakeFolder(const std::string& path);
+
+}  // namespace platform

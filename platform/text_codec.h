@@ -1,0 +1,18 @@
+#pragma once
+// The one place where narrow text (bytes in files, settings, the log) meets wide text.
+// Everything the program writes is UTF-8; what it reads is taken as UTF-8 when the bytes are valid
+// UTF-8 and as Windows-1252 otherwise, so files made on Windows machines still read correctly.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Bytes to wide text: UTF-8 when valid, else Windows-1252.
+std::wstring DecodeNarrowText(std::string_view bytes);
+
+// Wide text to UTF-8 bytes; a value that is no Unicode scalar (a lone surrogate) becomes '?'.
+std::string EncodeNarrowText(std::wstring_view text);
+
+}  // namespace platform
