@@ -1,0 +1,46 @@
+#pragma once
+// Progress of a running calculation. The engine reports whole percents to one engine-wide target,
+// which ExecuteOperation installs from its caller (the tab) or clears (batch mode). Calculations
+// never overlap, so the target needs no lock.
+#include <cstddef>
+#include <cstdint>
+
+namespace calc {
+
+class MTProgressInterface {
+ public:
+  virtual ~MTProgressInterface() = default;
+  virtual void SetProgress(int percent) = 0;
+};
+
+// Implemented by the dataset tab with its progress bar.
+class SGCalcProgressInterface : public MTProgressInterface {};
+
+// The engine-wide target; stays set until the next ExecuteOperation replaces it.
+void SetProgressTarget(SGCalcProgressInterface* target);
+SGCalcProgressInterface* ProgressTarget();
+
+// Reports after sample i of an n-sample pass the whole percent (i + 1) * 100 / n, only when it
+// differs from the value of the previous sample (the first sample always reports). The
+// arithmetic is 64-bit so that long series cannot overflow it.
+class ProgressCounter {
+ public:
+  explicit ProgressCounter(std::size_t n) : ProgressCounter(n, ProgressTarget()) {}
+  ProgressCounter(std::size_t n, SGCalcProgressInterface* target) : n_(n), target_(target) {}
+
+  void Done(std::size_t i) {
+    if (!target_ || n_ == 0) return;
+    const auto percent = static_cast<int>((static_cast<std::uint64_t>(i) * 100 + 100) / n_);
+    if (percent != last_) {
+      last_ = percent;
+      target_->SetProgress(percent);
+    }
+  }
+
+ private:
+  std::uint64_t n_;
+  SGCalcProgressInterface* target_;
+  int last_ = -1;  // no percent computed yet
+};
+
+}  // namespace calc

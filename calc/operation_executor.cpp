@@ -1,0 +1,39 @@
+#include "calc/operation_executor.h"
+
+#include "calc/executor_context.h"
+#include "core/localized_string.h"
+#include "core/utilities.h"
+
+namespace calc {
+namespace {
+
+constexpr int kOperationCount = 53;
+constexpr int kInvalidTextId = 1002;
+
+OperationOutcome RunOperation(ExecutorContext& context) {
+  const int i = context.index;
+  if ((i >= 0 && i <= 11) || (i >= 25 && i <= 34)) return ExecuteBasicOperation(context);
+  if (i == 35 || i == 36 || (i >= 46 && i <= 49) || i == 52) return ExecuteRoughnessOperation(context);
+  return ExecuteFitFftPhaseOperation(context);
+}
+
+}  // namespace
+
+std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
+                                     int row, const std::vector<std::vector<double>>& seriesList,
+                                     SGCalcProgressInterface* progress) {
+  SetProgressTarget(progress);
+  const std::vector<double>& input = seriesList[static_cast<std::size_t>(row)];
+  std::vector<double> result(input.size(), core::InvalidValue);
+  const ParsedParameters parsed = ParseParameterString(parameters);
+  if (catalogueIndex < 0 || catalogueIndex >= kOperationCount) return result;
+
+  ExecutorContext context{catalogueIndex, input, seriesList, row, parsed, result, output, progress};
+  if (RunOperation(context) == OperationOutcome::kFailed) {
+    result = input;
+    output = core::LoadLocalizedString(kInvalidTextId);
+  }
+  return result;
+}
+
+}  // namespace calc

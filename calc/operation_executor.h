@@ -1,0 +1,22 @@
+#pragma once
+// Applies one calculation step to one series.
+#include <string>
+#include <vector>
+
+#include "calc/calc_progress.h"
+
+namespace calc {
+
+// catalogueIndex: position in the operation catalogue (not the persistent id).
+// parameters: the step's parameter text, values separated by ";".
+// output: the step's output text; replaced by operations that report something and by the
+//   failure path ("invalid", string 1002), else left as it was.
+// row: position of the worked series in seriesList; the caller guarantees it is valid.
+// progress: becomes the engine-wide progress target (null in batch mode).
+// Returns a series as long as the worked one. An index outside the catalogue returns every sample
+// as InvalidValue and leaves the output text alone; a failing operation returns the input itself.
+std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
+                                     int row, const std::vector<std::vector<double>>& seriesList,
+                                     SGCalcProgressInterface* progress);
+
+}  // namespace calc
