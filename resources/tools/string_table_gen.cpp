@@ -1,6 +1,6 @@
 // Turns the string table's .tsv files into a sorted C++ array.
 // Line format: id, one tab, text. "\n", "\t" and "\\" in the text are escapes; lines that start
-// with "#" and blank lines are skipped. A repeated id is an error, so two tables cannot clash.
+// with "#" and blank lines are skipped. An id given twice with different texts is an error.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -68,8 +68,11 @@ int main(int argc, char** argv) {
         std::cerr << argv[a] << ":" << lineNo << ": expected id<TAB>text\n";
         return 1;
       }
-      if (!entries.emplace(id, Unescape(line.substr(tab + 1))).second) {
-        std::cerr << argv[a] << ":" << lineNo << ": string id " << id << " given twice\n";
+      // Areas share some texts ("None"); the same id with the same text is fine.
+      const std::string text = Unescape(line.substr(tab + 1));
+      const auto [it, added] = entries.emplace(id, text);
+      if (!added && it->second != text) {
+        std::cerr << argv[a] << ":" << lineNo << ": string id " << id << " given twice with different texts\n";
         return 1;
       }
     }
