@@ -99,7 +99,7 @@ TEST_F(LogTest, StartLineAndLineLayout) {
   Start("1,file=4,logging:setup:threading=4");
   core::Log("logging:close:log", 0) << "plain" << std::endl;
   core::Log("file:remove:failed", -2) << "warned" << std::endl;
-  core::Log("k", 4) << "dbg" << std::endl;
+  core::Log("file", 4) << "dbg" << std::endl;
   core::EndLogging();
   const auto lines = LogLines();
   ASSERT_GE(lines.size(), 4u);
@@ -112,7 +112,7 @@ TEST_F(LogTest, StartLineAndLineLayout) {
     // The key field is 25 wide; "warning:file:remove:failed: " is longer and written whole.
     plain |= std::regex_match(line, std::regex(kStamp + " " + tid + "logging:close:log:       plain"));
     warned |= std::regex_match(line, std::regex(kStamp + " " + tid + "warning:file:remove:failed: warned"));
-    debug |= std::regex_match(line, std::regex(kStamp + " " + tid + "debug:k:                 dbg"));
+    debug |= std::regex_match(line, std::regex(kStamp + " " + tid + "debug:file:              dbg"));
   }
   EXPECT_TRUE(plain && warned && debug) << LogFile();
   // The thread id is right-aligned in five places.
@@ -212,7 +212,8 @@ TEST_F(LogTest, SecondSetupOnAThreadOnlyWarns) {
   core::Log("after", 0) << "still logging" << std::endl;
   core::EndLogging();
   EXPECT_NE(LogFile().find("are initialized already, the ThreadLogSetup object is created too late"), std::string::npos);
-  EXPECT_NE(LogFile().find("have been initialized."), std::string::npos);
+  // The start-up thread's set-up line was logged before the name changed.
+  EXPECT_NE(ReadFileBytes(folder_ / "Trelvo.log").find("have been initialized."), std::string::npos);
   EXPECT_NE(LogFile().find("still logging"), std::string::npos);
 }
 
@@ -223,11 +224,12 @@ TEST_F(LogTest, SameFileSharedBetweenThreadsIsOpenedOnce) {
   t.join();
   // The second user of the file got the same id; the entry stays until both are released.
   const int id = core::OpenLogFile(L"Seriograph");
-  EXPECT_EQ(id, 1);
+  EXPECT_EQ(core::OpenLogFile(L"Seriograph"), id);
   core::ReleaseLogFile(id);
-  EXPECT_FALSE(core::GetLogFilePathById(1).empty());
+  core::ReleaseLogFile(id);
+  EXPECT_FALSE(core::GetLogFilePathById(id).empty());  // both loggers still hold it
   core::EndLogging();
-  EXPECT_TRUE(core::GetLogFilePathById(1).empty());
+  EXPECT_TRUE(core::GetLogFilePathById(id).empty());
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST_F(UtilitiesTest, StringToInt) {
     EXPECT_EQ(r.value, c.value) << c.text;
     const auto warnings = Warnings();
     EXPECT_EQ(warnings.size(), c.ok ? 0u : 1u) << c.text;
-    if (!c.ok && !warnings.empty()) EXPECT_EQ(warnings[0], L"Warning: number:conversion:failed");
+    if (!c.ok && !warnings.empty()) {
+      EXPECT_EQ(warnings[0], L"Warning: number:conversion:failed");
+    }
   }
 }
 
