@@ -1,0 +1,110 @@
+#include "core/calc_dataset.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/operation_id_mapping.h"
+
+namespace core {
+namespace {
+
+// Smallest stored sizes, by which counts are checked against the bytes left.
+constexpr size_t kMinFavoriteBytes = 8;  // name length and step count
+constexpr size_t kMinStepBytes = 8;      // operation id and parameter length
+
+void MergeFavorite(std::vector<Favorite>& list, Favorite favorite) {
+  const auto same = std::find_if(list.begin(), list.end(),
+                                 [&](const Favorite& f) { return f.name == favorite.name; });
+  if (same != list.end()) {
+    same->steps = std::move(favorite.steps);
+  } else {
+    list.push_back(std::move(favorite));
+  }
+}
+
+}  // namespace
+
+bool SeriographCalcDataset::Load(const std::wstring& path) {
+  const bool read = SerializeDataset::Load(path);
+  EnsureMacroSlots();
+  return read;
+}
+
+void SeriographCalcDataset::EnsureMacroSlots() {
+  if (macroSlots_.size() != kMacroSlotCount) macroSlots_.resize(kMacroSlotCount);
+}
+
+SerializePayload SeriographCalcDataset::WriteFavorites() const {
+  SerializePayload p;
+  SerializeWrite(p, static_cast<int32_t>(favorites_.size()));
+  for (const Favorite& favorite : favorites_) {
+    SerializeWrite(p, favorite.name);
+    SerializeWrite(p, static_cast<int32_t>(favorite.steps.size()));
+    for (const CalcStep& step : favorite.steps) {
+      SerializeWrite(p, static_cast<int32_t>(OperationIdFromIndex(step.operation)));
+      SerializeWrite(p, step.parameters);
+    }
+  }
+  return p;
+}
+
+bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesReadMode mode) {
+  // Built on a copy, so that damaged bytes leave the list as it was.
+  std::vector<Favorite> list;
+  if (mode != kFavoritesReplace) list = favorites_;
+  const int32_t favoriteCount = cursor.ReadCount(kMinFavoriteBytes);
+  for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
+    Favorite favorite;
+    SerializeRead(cursor, favorite.name);
+    const int32_t stepCount = cursor.ReadCount(kMinStepBytes);
+    for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
+      int32_t id = 0;
+      CalcStep step;
+      SerializeRead(cursor, id);
+      SerializeRead(cursor, step.parameters);
+      step.operation = OperationIndexFromId(id);
+      if (step.operation >= 0) favorite.steps.push_back(std::move(step));
+    }
+    MergeFavorite(list, std::move(favorite));
+  }
+  if (cursor.IsDamaged()) return false;
+  favorites_ = std::move(list);
+  return true;
+}
+
+SerializePayload SeriographCalcDataset::Serialize() const {
+  SerializePayload p = WriteFavorites();
+  for (int slot = 0; slot < kMacroSlotCount; ++slot) {
+    static const std::vector<SGProcedureStep> kEmpty;
+    SerializeWrite(p, static_cast<size_t>(slot) < macroSlots_.size() ? macroSlots_[slot] : kEmpty);
+  }
+  return p;
+}
+
+bool SeriographCalcDataset::Deserialize(std::span<const uint8_t> payload) {
+  SerializeCursor cursor(payload);
+  std::vector<Favorite> previous = favorites_;
+  if (!ReadFavorites(cursor, kFavoritesReplace)) return false;
+  std::vector<std::vector<SGProcedureStep>> slots(kMacroSlotCount);
+  for (auto& slot : slots) SerializeRead(cursor, slot);
+  if (cursor.IsDamaged()) {
+    favorites_ = std::move(previous);
+    return false;
+  }
+  macroSlots_ = std::move(slots);
+  return true;
+}
+
+void SeriographCalcDataset::SetMacroSteps(int slot, std::vector<SGProcedureStep>& steps) {
+  if (slot < 0 || slot >= kMacroSlotCount) return;
+  EnsureMacroSlots();
+  macroSlots_[static_cast<size_t>(slot)] = std::move(steps);
+  steps.clear();
+}
+
+SeriographCalcDataset& GetCalcDataset() {
+  static SeriographCalcDataset record;
+  return record;
+}
+
+}  // namespace core

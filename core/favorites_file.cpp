@@ -1,0 +1,75 @@
+#include "core/favorites_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "core/atomic_file.h"
+
+namespace core {
+namespace {
+
+bool ReadExactly(int fd, uint8_t* out, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+uint64_t ReadUint64Le(const uint8_t* b) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | b[i];
+  return value;
+}
+
+}  // namespace
+
+FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode,
+                                      SeriographCalcDataset& record) {
+  const int fd = ::open(SettingsNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FavoritesFileResult::kNotOpened;
+
+  bool ok = false;
+  struct stat info {};
+  uint8_t lengthBytes[8] = {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 8 &&
+      ReadExactly(fd, lengthBytes, 8)) {
+    const uint64_t length = ReadUint64Le(lengthBytes);
+    const auto bytesAfterLength = static_cast<uint64_t>(info.st_size) - 8;
+    if (length <= bytesAfterLength &&
+        length <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(length));
+      if (ReadExactly(fd, bytes.data(), bytes.size())) {
+        SerializeCursor cursor(bytes);
+        ok = record.ReadFavorites(cursor, mode);
+      }
+    }
+  }
+  ::close(fd);
+  return ok ? FavoritesFileResult::kRead : FavoritesFileResult::kDamaged;
+}
+
+FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode) {
+  return ReadFavoritesFile(path, mode, GetCalcDataset());
+}
+
+bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& record) {
+  const SerializePayload favorites = record.WriteFavorites();
+  SerializePayload file;
+  file.reserve(favorites.size() + 8);
+  const auto length = static_cast<uint64_t>(favorites.size());
+  for (int i = 0; i < 8; ++i) file.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  SerializeWriteBytes(file, favorites);
+  return WriteFileAtomically(SettingsNativePath(path), file);
+}
+
+}  // namespace core

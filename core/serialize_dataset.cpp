@@ -1,0 +1,76 @@
+#include "core/serialize_dataset.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "platform/text_codec.h"
+
+namespace core {
+namespace {
+
+bool ReadExactly(int fd, uint8_t* out, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The payload of a settings file; false when the file does not open or its frame is damaged.
+bool ReadFramedPayload(const std::string& path, std::vector<uint8_t>& payload) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 4;
+  uint8_t lengthBytes[4] = {};
+  ok = ok && ReadExactly(fd, lengthBytes, 4);
+  if (ok) {
+    int32_t length = 0;
+    SerializeCursor cursor(lengthBytes);
+    SerializeRead(cursor, length);
+    // The length is checked against the file's size before anything is allocated.
+    ok = length >= 0 && static_cast<uint64_t>(length) <= static_cast<uint64_t>(info.st_size) - 4;
+    if (ok) {
+      payload.resize(static_cast<size_t>(length));
+      ok = ReadExactly(fd, payload.data(), payload.size());
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string SettingsNativePath(const std::wstring& path) { return platform::EncodeNarrowText(path); }
+
+bool SerializeDataset::Load(const std::wstring& path) {
+  std::vector<uint8_t> payload;
+  if (!ReadFramedPayload(SettingsNativePath(path), payload)) return false;
+  return Deserialize(payload);
+}
+
+bool SerializeDataset::Save(const std::wstring& path) const {
+  SerializePayload payload = Serialize();
+  if (payload.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+  SerializePayload file;
+  file.reserve(payload.size() + 4);
+  SerializeWrite(file, static_cast<int32_t>(payload.size()));
+  SerializeWriteBytes(file, payload);
+  return WriteFileAtomically(SettingsNativePath(path), file);
+}
+
+bool LoadWithFallback(SerializeDataset& record, const std::wstring& userPath,
+                      const std::wstring& fallbackPath) {
+  return record.Load(userPath) || record.Load(fallbackPath);
+}
+
+}  // namespace core
