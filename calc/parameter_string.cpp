@@ -2,25 +2,13 @@
 
 #include <string>
 
+#include "calc/semicolon_list.h"
 #include "platform/number_text.h"
 
 namespace calc {
 namespace {
 
 constexpr std::size_t kMinimumValueCount = 5;
-
-// Pieces between runs of ";"; an empty piece never appears, so "1;;3" gives two pieces.
-std::vector<std::wstring> SplitAtSemicolons(const std::wstring& text) {
-  std::vector<std::wstring> pieces;
-  std::wstring::size_type start = 0;
-  while (start < text.size()) {
-    const auto end = text.find(L';', start);
-    const auto stop = end == std::wstring::npos ? text.size() : end;
-    if (stop > start) pieces.push_back(text.substr(start, stop - start));
-    start = stop + 1;
-  }
-  return pieces;
-}
 
 // strtod of the "C" locale: leading blanks skipped, stops at the first character that does not
 // continue a number, 0 when there is none.
