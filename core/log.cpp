@@ -182,14 +182,6 @@ std::ostream& Log(const std::string& key, int level) {
   return logger ? logger->Line(key, level) : g_droppedStream;
 }
 
-std::ostream& operator<<(std::ostream& out, const std::wstring& text) {
-  return out << platform::EncodeNarrowText(text);
-}
-
-std::ostream& operator<<(std::ostream& out, const wchar_t* text) {
-  return out << platform::EncodeNarrowText(text ? std::wstring_view(text) : std::wstring_view());
-}
-
 std::string LogTimestamp() {
   const LoggingState& s = State();
   // Monotonic time since the start, added to the wall time of the start: timestamps do not jump
@@ -277,3 +269,11 @@ void EndLogging() {
 }
 
 }  // namespace core
+
+std::ostream& operator<<(std::ostream& out, const std::wstring& text) {
+  return out << platform::EncodeNarrowText(text);
+}
+
+std::ostream& operator<<(std::ostream& out, const wchar_t* text) {
+  return out << platform::EncodeNarrowText(text ? std::wstring_view(text) : std::wstring_view());
+}

@@ -7,7 +7,14 @@
 #include <ostream>
 #include <string>
 
+// Inserts a wide text as UTF-8 (the program's narrow code page). Declared outside any namespace so
+// that every namespace finds it.
+std::ostream& operator<<(std::ostream& out, const std::wstring& text);
+std::ostream& operator<<(std::ostream& out, const wchar_t* text);
+
 namespace core {
+
+using ::operator<<;
 
 // eLogLevel: plain int codes, smaller is more important.
 enum eLogLevel : int {
@@ -22,10 +29,6 @@ enum eLogLevel : int {
 };
 
 std::ostream& Log(const std::string& key, int level);
-
-// Inserts a wide text as UTF-8 (the program's narrow code page).
-std::ostream& operator<<(std::ostream& out, const std::wstring& text);
-std::ostream& operator<<(std::ostream& out, const wchar_t* text);
 
 // The current local time as "YYYY-MM-DD hh:mm:ss.mmm", advancing with a monotonic clock from the
 // process start.

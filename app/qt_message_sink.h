@@ -1,0 +1,17 @@
+#pragma once
+// Message boxes and clipboard through Qt: on the GUI thread a QMessageBox with the check box
+// "Do not show this message again"; from another thread the box is queued to the GUI thread and
+// the logging thread waits for the answer.
+#include "platform/message_sink.h"
+
+class QtMessageSink final : public platform::MessageSink {
+ public:
+  bool ShowLogMessage(const platform::LogMessage& message) override;
+  void ShowPlainError(const std::wstring& title, const std::wstring& text) override;
+};
+
+class QtClipboardSink final : public platform::ClipboardSink {
+ public:
+  bool SetText(const std::wstring& text) override;
+  std::optional<std::wstring> GetText() override;
+};

@@ -1,0 +1,96 @@
+#include "app/seriograph_app.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <clocale>
+#include <thread>
+
+#include "app/ipc_handoff.h"
+#include "app/main_window.h"
+#include "app/qt_message_sink.h"
+#include "core/localized_string.h"
+#include "core/log.h"
+#include "core/utilities.h"
+#include "platform/folders.h"
+#include "platform/text_codec.h"
+
+CSeriographApp::CSeriographApp() { core::SetCurrentLanguage(m_nLanguage); }
+
+std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
+  std::vector<std::wstring> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(platform::DecodeNarrowText(argv[i]));
+  return arguments;
+}
+
+void CSeriographApp::CreateSettingsFolders(const std::wstring& baseFolder) {
+  for (const std::wstring& folder : {baseFolder, baseFolder + L"/Seriograph", baseFolder + L"/Seriograph/IPC"}) {
+    const int err = platform::MakeFolder(core::NativePath(folder));
+    if (err != 0 && err != EEXIST) {
+      core::Log("file:mkdir:failed", core::LOG_ERROR)
+          << "Failed to create directory \"" << folder << "\": " << core::ErrorText(err) << std::endl;
+    }
+  }
+}
+
+int CSeriographApp::Run(int argc, char** argv) {
+  m_argc = argc;
+  m_argv = argv;
+  InitInstance();
+  return ExitInstance();
+}
+
+bool CSeriographApp::InitInstance() {
+  core::SetLogApplicationName("Seriograph");
+
+  CSGCommandLineInfo info;
+  ParseCommandLine(CommandLineArguments(m_argc, m_argv), info);
+
+  const std::wstring baseFolder = core::GetAppDataFolder();
+  CreateSettingsFolders(baseFolder);
+
+  if (RunBatchMode(info)) return false;
+
+  const std::wstring ipcId = info.Value(kKeyIpcId);
+  if (!ipcId.empty() && ProbeIpcListener(ipcId)) {
+    SendFilesToIpcListener(info.m_files, info.m_update, ipcId);
+    return false;
+  }
+
+  // Only this road has a display: batch mode and the hand-off never construct QApplication.
+  QApplication application(m_argc, m_argv);
+  application.setOrganizationName(QStringLiteral("Trelvo"));
+  application.setApplicationName(QStringLiteral("Seriograph"));
+  std::setlocale(LC_NUMERIC, "C");  // QApplication took the locale from the environment
+  QtMessageSink messageSink;
+  QtClipboardSink clipboardSink;
+  platform::SetMessageSink(&messageSink);
+  platform::SetClipboardSink(&clipboardSink);
+
+  {
+    CSeriographDlg window(info.m_files, info.m_update);
+    // A value that is no number keeps the neutral scale or offset; the conversion logs its warning.
+    if (!info.Value(kKeyXScale).empty()) {
+      const auto scale = core::CStringToDouble(info.Value(kKeyXScale));
+      if (scale.ok) window.m_xScale = scale.value;
+    }
+    if (!info.Value(kKeyXOffset).empty()) {
+      const auto offset = core::CStringToDouble(info.Value(kKeyXOffset));
+      if (offset.ok) window.m_xOffset = offset.value;
+    }
+    const bool listening = !ipcId.empty() && StartIpcListener(&window, ipcId);
+    window.show();
+    application.exec();
+
+    if (listening && !g_ipcFilePath.empty()) {
+      g_ipcStopRequested = true;
+      while (g_ipcStopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  platform::SetMessageSink(nullptr);
+  platform::SetClipboardSink(nullptr);
+  return false;
+}
+
+int CSeriographApp::ExitInstance() { return 0; }

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program as a child process with a changed environment and a time limit.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int exitCode = -1;     // -1 when it did not exit normally
+  bool timedOut = false;  // killed after the time limit
+  std::string output;     // standard output and standard error together
+};
+
+// environment: variables to set; an empty value unsets the variable.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, double timeoutSeconds);
+
+}  // namespace testing_support
