@@ -1,0 +1,115 @@
+// Forward and inverse Fourier transforms against hand-computed spectra and numpy.fft.
+#include "calc/fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "core/utilities.h"
+#include "tests/calc/engine2_fixture.h"
+
+namespace calc {
+namespace {
+
+using engine2_fixture::ExpectClose;
+using engine2_fixture::Get;
+
+std::vector<double> Forward(const std::vector<double>& x, FftMode mode) {
+  std::vector<double> out(x.size(), core::InvalidValue);
+  EXPECT_TRUE(ForwardFft(x, out, mode));
+  return out;
+}
+
+TEST(FftTest, HandComputedSpectra) {
+  ExpectClose(Forward({1, 1, 1, 1}, FftMode::kAmplitude), std::vector<double>{4, 0, 0, 0}, 1e-15, "constant");
+  EXPECT_EQ(Forward({1, 1, 1, 1}, FftMode::kPhase)[0], 0);
+  // Bin 3 copies bin 1.
+  ExpectClose(Forward({0, 1, 0, -1}, FftMode::kAmplitude), std::vector<double>{0, 2, 0, 2}, 1e-15, "sine");
+
+  // Odd n: positions 3 and 4 copy 2 and 1; the copied phase keeps its sign.
+  const std::vector<double> odd = {1, 2, 0, -1, 3};
+  for (FftMode mode : {FftMode::kAmplitude, FftMode::kPhase}) {
+    const auto out = Forward(odd, mode);
+    EXPECT_EQ(out[3], out[2]);
+    EXPECT_EQ(out[4], out[1]);
+  }
+  EXPECT_NE(Forward(odd, FftMode::kPhase)[1], 0);
+
+  // One sample: its absolute value; the inverse of amplitude a and phase p is a*cos(p).
+  EXPECT_EQ(Forward({-2.5}, FftMode::kAmplitude)[0], 2.5);
+  std::vector<double> single(1);
+  ASSERT_TRUE(InverseFft(std::vector<double>{2}, std::vector<double>{0.5}, single));
+  EXPECT_NEAR(single[0], 2 * std::cos(0.5), 1e-15);
+}
+
+TEST(FftTest, MatchesNumpyForEvenOddPrimeAndSingleLengths) {
+  const auto fields = engine2_fixture::Load("fft.txt");
+  for (std::size_t n : {1u, 2u, 8u, 15u, 17u, 64u, 97u}) {
+    const std::string name = "n" + std::to_string(n);
+    const auto& signal = Get(fields, name + ".signal");
+    ASSERT_EQ(signal.size(), n);
+    const std::size_t bins = n / 2 + 1;
+    const auto amplitude = Forward(signal, FftMode::kAmplitude);
+    const auto phase = Forward(signal, FftMode::kPhase);
+    ExpectClose(std::span(amplitude).first(bins), Get(fields, name + ".amplitude"), 1e-12, name + " amplitude");
+    ExpectClose(std::span(phase).first(bins), Get(fields, name + ".phase"), 1e-12, name + " phase");
+
+    // The inverse reads bins 0..n/2 only: whatever stands above them must not matter.
+    std::vector<double> invAmplitude = Get(fields, name + ".inv_amplitude");
+    std::vector<double> invPhase = Get(fields, name + ".inv_phase");
+    invAmplitude.resize(n, 1e6);
+    invPhase.resize(n, -3.0);
+    std::vector<double> out(n, core::InvalidValue);
+    ASSERT_TRUE(InverseFft(invAmplitude, invPhase, out));
+    ExpectClose(out, Get(fields, name + ".inv_signal"), 1e-12, name + " inverse");
+  }
+}
+
+TEST(FftTest, InverseOfForwardReturnsTheSignalAlsoInPlace) {
+  for (std::size_t n : {6u, 7u, 1000u}) {
+    std::vector<double> signal(n);
+    for (std::size_t i = 0; i < n; ++i) signal[i] = std::sin(0.3 * i) + 0.01 * i - 2;
+    auto amplitude = Forward(signal, FftMode::kAmplitude);
+    const auto phase = Forward(signal, FftMode::kPhase);
+    // The FFT filters pass the amplitude series as the output too.
+    ASSERT_TRUE(InverseFft(amplitude, phase, amplitude));
+    ExpectClose(amplitude, signal, 1e-12, "round trip n=" + std::to_string(n));
+  }
+}
+
+TEST(FftTest, WritesNothingWhenItCannotTransform) {
+  std::vector<double> empty;
+  EXPECT_FALSE(ForwardFft(empty, empty, FftMode::kAmplitude));
+  EXPECT_FALSE(InverseFft(empty, empty, empty));
+
+  // Mismatched lengths are refused before anything is written.
+  const std::vector<double> signal = {1, 2, 3, 4};
+  std::vector<double> shortOut(3, core::InvalidValue);
+  EXPECT_FALSE(ForwardFft(signal, shortOut, FftMode::kAmplitude));
+  EXPECT_FALSE(InverseFft(signal, std::vector<double>{0, 0}, shortOut));
+  for (double v : shortOut) EXPECT_EQ(v, core::InvalidValue);
+}
+
+TEST(FftTest, TransformsOnSeveralThreadsAtOnce) {
+  std::vector<double> signal(997);
+  for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = std::cos(0.01 * i * i);
+  const auto expected = Forward(signal, FftMode::kAmplitude);
+  std::vector<std::vector<double>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) {
+    threads.emplace_back([&signal, &result] {
+      for (int round = 0; round < 20; ++round) {
+        result.assign(signal.size(), 0.0);
+        ForwardFft(signal, result, FftMode::kAmplitude);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+}  // namespace
+}  // namespace calc
