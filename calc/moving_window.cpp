@@ -56,6 +56,17 @@ double SmallestOf(std::span<const double> window) {
 
 bool ExtremeWindowsFit(Index n, Index k) { return k >= 0 && 2 * k - 1 <= n; }
 
+// A NaN breaks the strict weak ordering that selection relies on (and may let it run past the
+// buffer), so NaN sorts after every number.
+bool LessNanLast(double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
+
+// Selects the lower middle value of the buffer in place.
+double SelectMedian(std::vector<double>& buffer) {
+  const auto middle = buffer.begin() + static_cast<std::ptrdiff_t>((buffer.size() - 1) / 2);
+  std::nth_element(buffer.begin(), middle, buffer.end(), LessNanLast);
+  return *middle;
+}
+
 }  // namespace
 
 void MovingAverage(std::span<const double> input, std::span<double> output, Index k) {
@@ -135,12 +146,7 @@ void MovingStdDev(std::span<const double> input, std::span<double> output, Index
 double Median(std::span<const double> values) {
   if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
   std::vector<double> copy(values.begin(), values.end());
-  // A NaN breaks the strict weak ordering that selection relies on (and may let it run past the
-  // buffer), so NaN sorts after every number.
-  auto less = [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
-  const auto middle = copy.begin() + static_cast<std::ptrdiff_t>((copy.size() - 1) / 2);
-  std::nth_element(copy.begin(), middle, copy.end(), less);
-  return *middle;
+  return SelectMedian(copy);
 }
 
 void MedianFilter(std::span<const double> input, std::span<double> output, std::size_t k) {
@@ -148,12 +154,9 @@ void MedianFilter(std::span<const double> input, std::span<double> output, std::
   if (k > n / 2 || output.size() < n) return;
   std::vector<double> buffer;
   buffer.reserve(2 * k + 1);
-  auto less = [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
   ForEachWindow(input, output, static_cast<Index>(k), [&](std::span<const double> window) {
     buffer.assign(window.begin(), window.end());
-    const auto middle = buffer.begin() + static_cast<std::ptrdiff_t>((buffer.size() - 1) / 2);
-    std::nth_element(buffer.begin(), middle, buffer.end(), less);
-    return *middle;
+    return SelectMedian(buffer);
   });
 }
 
