@@ -1,0 +1,108 @@
+#pragma once
+// Cell, header and label rules shared by the text and CSV readers, for byte lines (std::string_view)
+// and wide lines (std::wstring_view) alike. Only ASCII characters take part in numbers and
+// separators, so byte lines need no decoding except for the header line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_codec.h"
+
+namespace core::data_file_detail {
+
+inline constexpr wchar_t kSectionSign = L'\u00A7';  // "§" separates labels in a header line
+
+template <class Ch>
+bool IsAsciiSpace(Ch c) {
+  return c == Ch(' ') || c == Ch('\t') || c == Ch('\n') || c == Ch('\r') || c == Ch('\v') || c == Ch('\f');
+}
+
+// Calls fn(cell) for every maximal run of characters outside the separators; no cell is empty.
+template <class Ch, class IsSeparator, class Fn>
+void ForEachToken(std::basic_string_view<Ch> line, IsSeparator isSeparator, Fn&& fn) {
+  const size_t n = line.size();
+  size_t pos = 0;
+  while (pos < n) {
+    while (pos < n && isSeparator(line[pos])) ++pos;
+    if (pos == n) break;
+    size_t end = pos;
+    while (end < n && !isSeparator(line[end])) ++end;
+    if (!fn(line.substr(pos, end - pos))) return;
+    pos = end;
+  }
+}
+
+template <class Ch>
+bool IsTextSeparator(Ch c) {
+  return c == Ch(' ') || c == Ch('\t');
+}
+template <class Ch>
+bool IsCsvSeparator(Ch c) {
+  return c == Ch(';');
+}
+
+// Cells of a text line: runs of blanks and tabs separate them.
+template <class Ch, class Fn>
+void ForEachTextCell(std::basic_string_view<Ch> line, Fn&& fn) {
+  ForEachToken(line, IsTextSeparator<Ch>, fn);
+}
+
+// Cells of a CSV line: every ";" ends a cell, so an empty cell keeps the columns after it in
+// place. Empty cells after the last non-empty one are no cells. Calls fn(index, cell) for the
+// non-empty cells and returns the number of cells.
+template <class Ch, class Fn>
+size_t ForEachCsvCell(std::basic_string_view<Ch> line, Fn&& fn) {
+  size_t index = 0;
+  size_t count = 0;
+  size_t pos = 0;
+  const size_t n = line.size();
+  while (pos <= n) {
+    size_t end = pos;
+    while (end < n && line[end] != Ch(';')) ++end;
+    if (end > pos) {
+      if (!fn(index, line.substr(pos, end - pos))) return index + 1;
+      count = index + 1;
+    }
+    ++index;
+    pos = end + 1;
+  }
+  return count;
+}
+
+// The header test: an ASCII letter other than "e"/"E" (so that exponent notation stays data) or "§".
+inline bool IsHeaderLine(std::wstring_view line) {
+  for (const wchar_t c : line) {
+    if (c == kSectionSign) return true;
+    if (((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')) && c != L'e' && c != L'E') return true;
+  }
+  return false;
+}
+
+inline std::wstring DecodeLine(std::wstring_view line) { return std::wstring(line); }
+inline std::wstring DecodeLine(std::string_view line) { return platform::DecodeNarrowText(line); }
+
+// Labels from a decoded header line: one column takes the whole line; else the tokens at "§" or,
+// without one, at the reader's separators. A leading "#" is dropped first.
+template <class IsSeparator>
+std::vector<std::wstring> LabelsFromHeader(std::wstring_view header, size_t columnCount, IsSeparator isSeparator) {
+  std::vector<std::wstring> labels(columnCount);
+  if (!header.empty() && header.front() == L'#') header.remove_prefix(1);
+  if (columnCount == 1) {
+    labels[0] = std::wstring(header);
+    return labels;
+  }
+  size_t k = 0;
+  auto take = [&](std::wstring_view token) {
+    if (k >= columnCount) return false;
+    labels[k++] = std::wstring(token);
+    return true;
+  };
+  if (header.find(kSectionSign) != std::wstring_view::npos) {
+    ForEachToken(header, [](wchar_t c) { return c == kSectionSign; }, take);
+  } else {
+    ForEachToken(header, isSeparator, take);
+  }
+  return labels;
+}
+
+}  // namespace core::data_file_detail

@@ -1,0 +1,77 @@
+#include "core/mat_file_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace core::mat_detail {
+
+bool MatCursor::Read(void* destination, uint64_t n) {
+  lastError_ = 0;
+  if (n > remaining()) return false;
+  auto* out = static_cast<unsigned char*>(destination);
+  uint64_t done = 0;
+  while (done < n) {
+    const int64_t got = ReadAt(position_ + done, out + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      lastError_ = got < 0 ? errno : 0;
+      return false;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  position_ += n;
+  return true;
+}
+
+bool MatCursor::Seek(uint64_t position) {
+  if (position > size_) {
+    position_ = size_;
+    return false;
+  }
+  position_ = position;
+  return true;
+}
+
+int64_t MemoryCursor::ReadAt(uint64_t offset, void* destination, uint64_t n) {
+  if (offset >= bytes_.size()) return 0;
+  const uint64_t count = n < bytes_.size() - offset ? n : bytes_.size() - offset;
+  std::memcpy(destination, bytes_.data() + offset, count);
+  return static_cast<int64_t>(count);
+}
+
+FileCursor FileCursor::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileCursor(-1, 0, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FileCursor(-1, 0, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return FileCursor(-1, 0, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  }
+  return FileCursor(fd, static_cast<uint64_t>(info.st_size), 0);
+}
+
+FileCursor::FileCursor(FileCursor&& other) noexcept
+    : MatCursor(other.size()), fd_(other.fd_), openError_(other.openError_) {
+  other.fd_ = -1;
+}
+
+FileCursor::~FileCursor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t FileCursor::ReadAt(uint64_t offset, void* destination, uint64_t n) {
+  // Large reads go in pieces that pread accepts whole.
+  constexpr uint64_t kMaxPiece = uint64_t{1} << 30;
+  return ::pread(fd_, destination, n < kMaxPiece ? n : kMaxPiece, static_cast<off_t>(offset));
+}
+
+}  // namespace core::mat_detail

@@ -1,0 +1,312 @@
+// The text and CSV readers' rules (header line, labels, decimal comma, time of day, ragged rows),
+// the line splitting, and LoadDataFile's choice of reader, results and end position.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/data_file.h"
+#include "core/data_file_lines.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using core::LoadDataFile;
+using core::ParseCsvColumns;
+using core::ParseTextColumns;
+using Columns = std::vector<std::vector<double>>;
+using testing_support::TempFolder;
+using testing_support::WriteFileBytes;
+
+struct Loaded {
+  bool ok = false;
+  Columns series;
+  std::vector<std::wstring> labels;
+  std::vector<int> kinds;
+  int64_t end = -99;
+  std::map<std::string, double> parameters;
+};
+
+Loaded Load(const std::string& path) {
+  Loaded r;
+  r.ok = LoadDataFile(platform::DecodeNarrowText(path), r.series, r.labels, r.kinds, r.end, r.parameters);
+  return r;
+}
+
+Columns Text(const std::vector<std::wstring>& lines, std::vector<std::wstring>* labels = nullptr, bool* ok = nullptr) {
+  std::vector<std::wstring> l;
+  bool result = true;
+  Columns c = ParseTextColumns(lines, labels ? *labels : l, result);
+  if (ok) *ok = result;
+  return c;
+}
+
+Columns Csv(const std::vector<std::wstring>& lines, std::vector<int>* kinds = nullptr,
+            std::vector<std::wstring>* labels = nullptr, bool* ok = nullptr) {
+  std::vector<std::wstring> l;
+  std::vector<int> k;
+  bool result = true;
+  Columns c = ParseCsvColumns(lines, labels ? *labels : l, kinds ? *kinds : k, result);
+  if (ok) *ok = result;
+  return c;
+}
+
+TEST(DataFileHeader, LettersOtherThanExponentMarkHeader) {
+  struct Case {
+    std::wstring first;
+    bool header;
+  };
+  const Case cases[] = {
+      {L"1.5e-3 2.0E4", false},  // exponent notation is data
+      {L"x y", true},
+      {L"NaN 1", true},
+      {L"1 2 \u00A7", true},  // "§"
+      {L"-1 +2", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> labels;
+    bool ok = true;
+    const Columns columns = Text({c.first, L"3 4", L"5 6"}, &labels, &ok);
+    ASSERT_TRUE(ok) << std::string(c.first.begin(), c.first.end());
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].size(), c.header ? 2u : 3u) << std::string(c.first.begin(), c.first.end());
+  }
+  // The exponent-notation line was read as data.
+  const Columns data = Text({L"1.5e-3 2.0E4", L"1 2"});
+  EXPECT_DOUBLE_EQ(data[0][0], 1.5e-3);
+  EXPECT_DOUBLE_EQ(data[1][0], 2.0e4);
+}
+
+TEST(DataFileHeader, TooFewDataLinesGiveNothing) {
+  for (const auto& lines : std::vector<std::vector<std::wstring>>{{}, {L"x y"}, {L"x y", L"1 2"}, {L"1 2"}}) {
+    std::vector<std::wstring> labels;
+    std::vector<int> kinds;
+    bool ok = true;
+    EXPECT_TRUE(Text(lines, &labels, &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(labels.empty());
+    ok = true;
+    EXPECT_TRUE(Csv(lines, &kinds, &labels, &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(kinds.empty());
+  }
+  std::vector<std::wstring> labels;
+  bool ok = true;
+  const Columns c = Text({L"time force", L"1 2", L"3 4"}, &labels, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(c, (Columns{{1, 3}, {2, 4}}));
+  EXPECT_EQ(labels, (std::vector<std::wstring>{L"time", L"force"}));
+}
+
+TEST(DataFileHeader, LabelRules) {
+  struct Case {
+    std::vector<std::wstring> lines;
+    bool csv;
+    std::vector<std::wstring> labels;
+  };
+  const Case cases[] = {
+      {{L"#Height", L"1", L"2"}, false, {L"Height"}},
+      {{L"# Height", L"1", L"2"}, false, {L" Height"}},  // the blank after "#" stays
+      {{L"#Height in um", L"1", L"2"}, false, {L"Height in um"}},  // one column takes the whole line
+      {{L"left side\u00A7right side", L"1 2", L"3 4"}, false, {L"left side", L"right side"}},
+      {{L"a b c", L"1 2", L"3 4"}, false, {L"a", L"b"}},  // extra names ignored
+      {{L"a", L"1 2 3", L"3 4 5"}, false, {L"a", L"", L""}},  // one name, three columns
+      {{L"x;y z", L"1;2", L"3;4"}, true, {L"x", L"y z"}},
+      {{L"#x;;y", L"1;2", L"3;4"}, true, {L"x", L"y"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> labels;
+    std::vector<int> kinds;
+    if (c.csv) {
+      Csv(c.lines, &kinds, &labels);
+    } else {
+      Text(c.lines, &labels);
+    }
+    EXPECT_EQ(labels, c.labels) << std::string(c.lines[0].begin(), c.lines[0].end());
+  }
+}
+
+TEST(DataFileCells, DecimalCommaAndNumberPrefixes) {
+  EXPECT_EQ(Text({L"1,5 2,5", L"1 2"}), (Columns{{1.5, 1}, {2.5, 2}}));
+  EXPECT_EQ(Csv({L"1,5;2,5", L"1;2"}), (Columns{{1.5, 1}, {2.5, 2}}));
+  EXPECT_EQ(Text({L"1,2,3", L"4"}), (Columns{{1.2, 4}}));  // one cell
+
+  struct Case {
+    const char* cell;
+    double value;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"1.5", 1.5},       {"+2", 2},         {"-3e2", -300},     {"1e", 1},        {".5", 0.5},
+      {"abc", 0},         {"12abc", 12},     {"  7", 7},         {"+-1", 0},       {"-", 0},
+      {"inf", inf},       {"-Infinity", -inf}, {"1e400", inf},   {"-1e400", -inf}, {"1e-400", 0},
+      {"4.9e-324", 4.9e-324}, {"1,5e1", 15}, {"0x10", 0},       {"2.5\xC2\xB5m", 2.5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::ParseCellNumber(std::string_view(c.cell)), c.value) << c.cell;
+    const std::string s(c.cell);
+    if (s.find('\xC2') == std::string::npos) {
+      EXPECT_EQ(core::ParseCellNumber(std::wstring_view(std::wstring(s.begin(), s.end()))), c.value) << c.cell;
+    }
+  }
+  EXPECT_TRUE(std::isnan(core::ParseCellNumber(std::string_view("nan"))));
+  EXPECT_TRUE(std::isnan(core::ParseCellNumber(std::wstring_view(L"-NaN"))));
+  EXPECT_EQ(core::ParseCellNumber(std::wstring_view(L"3\u00B5")), 3.0);
+}
+
+TEST(DataFileCells, TimeOfDay) {
+  struct Case {
+    const wchar_t* cell;
+    double seconds;
+  };
+  const Case cases[] = {
+      {L"7:05:30.25", 7 * 3600 + 5 * 60 + 30 + 0.25},
+      {L"7:05.5", 7 * 3600 + 5.5 * 60},
+      {L"12:00:01", 12 * 3600 + 1},
+      {L"0:0:0.5", 0.5},
+      {L"::3:4", 3 * 3600 + 4 * 60},  // runs of ":" count as one
+      // Fewer than two parts: missing parts count 0.
+      {L"5:", 5 * 3600},
+      {L":", 0},
+      {L":::", 0},
+      {L":7", 7 * 3600},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(core::ParseTimeOfDay(std::wstring_view(c.cell)), c.seconds);
+    const std::wstring w(c.cell);
+    EXPECT_DOUBLE_EQ(core::ParseTimeOfDay(std::string_view(std::string(w.begin(), w.end()))), c.seconds);
+  }
+}
+
+TEST(DataFileCsv, TimeColumnIsMarkedByTheFirstDataLineOnly) {
+  std::vector<int> kinds;
+  const Columns c = Csv({L"12:00:01;5;1", L"12:00:02;6;0:01:00"}, &kinds);
+  EXPECT_EQ(kinds, (std::vector<int>{core::kColumnTimeOfDay, core::kColumnNumber, core::kColumnNumber}));
+  EXPECT_EQ(c[0], (std::vector<double>{43201, 43202}));
+  EXPECT_EQ(c[2], (std::vector<double>{1, 60}));  // converted, but the kind stays 0
+}
+
+TEST(DataFileCsv, EmptyCellKeepsItsColumn) {
+  const Columns c = Csv({L"1;2;3", L"1;;3", L";5", L"7;8;9;10"});
+  EXPECT_EQ(c, (Columns{{1, 1, 0, 7}, {2, 0, 5, 8}, {3, 3, 0, 9}}));
+  // Trailing separators make no extra column; a leading one keeps column 0 empty.
+  EXPECT_EQ(Csv({L"1;2;", L"3;4;;"}), (Columns{{1, 3}, {2, 4}}));
+  EXPECT_EQ(Csv({L";2;3", L"4;5;6"}), (Columns{{0, 4}, {2, 5}, {3, 6}}));
+}
+
+TEST(DataFileRagged, TextSeriesDifferInLengthCsvFillsZero) {
+  const Columns text = Text({L"1 2 3", L"4 5", L"6", L"7 8 9 10"});
+  EXPECT_EQ(text, (Columns{{1, 4, 6, 7}, {2, 5, 8}, {3, 9}}));
+  const Columns csv = Csv({L"1;2;3", L"4;5", L"6", L"7;8;9;10"});
+  EXPECT_EQ(csv, (Columns{{1, 4, 6, 7}, {2, 5, 0, 8}, {3, 0, 0, 9}}));
+}
+
+TEST(DataFileLines, SplitLikeTheTextReaders) {
+  std::vector<std::string_view> lines;
+  const std::string longLine(2500, 'x');
+  const std::string bytes = "\xEF\xBB\xBF" "1 2\r\n   \r\n\t3 4 \n" + longLine + "\n\n5 6";
+  core::SplitDataLines(bytes, lines);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "1 2");  // no byte-order mark, no CR
+  EXPECT_EQ(lines[1], "3 4");
+  EXPECT_EQ(lines[2].size(), 1999u);  // a physical line of 2500 bytes is taken in two pieces
+  EXPECT_EQ(lines[3].size(), 501u);
+  EXPECT_EQ(lines[4], "5 6");  // no final line end
+}
+
+class DataFileLoad : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ / name;
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(DataFileLoad, TextAndCsvByExtension) {
+  const std::string content = "x;y\n1;2\n3;4\n";
+  Loaded csv = Load(Write("a.CSV", content));
+  EXPECT_TRUE(csv.ok);
+  EXPECT_EQ(csv.series, (Columns{{1, 3}, {2, 4}}));
+  EXPECT_EQ(csv.labels, (std::vector<std::wstring>{L"x", L"y"}));
+  EXPECT_EQ(csv.kinds, (std::vector<int>{0, 0}));
+  EXPECT_EQ(csv.end, static_cast<int64_t>(content.size()));
+
+  // Any other extension reads whitespace columns: ";" is then part of one cell.
+  Loaded text = Load(Write("run.1", content));
+  EXPECT_TRUE(text.ok);
+  EXPECT_EQ(text.series, (Columns{{1, 3}}));
+  EXPECT_EQ(text.kinds, (std::vector<int>{0}));
+  EXPECT_TRUE(text.parameters.empty());
+
+  Loaded german = Load(Write("h\xC3\xB6he.txt", "H\xC3\xB6he\xC2\xA7" "Weg\n1,5 2\n3 4,25\n"));
+  EXPECT_EQ(german.labels, (std::vector<std::wstring>{L"H\u00F6he", L"Weg"}));
+  EXPECT_EQ(german.series, (Columns{{1.5, 3}, {2, 4.25}}));
+  // The same label written by a Windows program (Windows-1252).
+  Loaded ansi = Load(Write("ansi.txt", "H\xF6he\xA7Weg\n1 2\n3 4\n"));
+  EXPECT_EQ(ansi.labels, (std::vector<std::wstring>{L"H\u00F6he", L"Weg"}));
+}
+
+TEST_F(DataFileLoad, TextFailures) {
+  Loaded missing = Load(folder_ / "missing.txt");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(missing.series.empty());
+  EXPECT_EQ(missing.end, -99);  // untouched
+
+  const std::string oneLine = "x y\n1 2\n";
+  Loaded few = Load(Write("few.txt", oneLine));
+  EXPECT_FALSE(few.ok);
+  EXPECT_TRUE(few.series.empty());
+  EXPECT_TRUE(few.labels.empty());
+  EXPECT_EQ(few.end, static_cast<int64_t>(oneLine.size()));  // set all the same
+}
+
+TEST_F(DataFileLoad, ReadOnlyFileAndEndPositionOfWhatWasRead) {
+  const std::string content = "1 2\n3 4\n5 6";  // the last line not yet ended
+  const std::string path = Write("ro.txt", content);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  Loaded r = Load(path);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.series, (Columns{{1, 3, 5}, {2, 4, 6}}));
+  EXPECT_EQ(r.end, static_cast<int64_t>(content.size()));
+}
+
+TEST_F(DataFileLoad, RawDoubles) {
+  std::string bytes(20, '\0');
+  const double values[2] = {1.25, -3.5};
+  std::memcpy(bytes.data(), values, 16);
+  Loaded r = Load(Write("data.BIN", bytes));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.series, (Columns{{1.25, -3.5}}));
+  EXPECT_EQ(r.labels, (std::vector<std::wstring>{L""}));
+  EXPECT_EQ(r.kinds, (std::vector<int>{0}));
+  EXPECT_EQ(r.end, 16);
+
+  // A path that does not open still gives one empty column; the result is that of the utility.
+  std::vector<std::vector<double>> direct;
+  const std::string missing = folder_ / "missing.bin";
+  const bool utilityResult = core::ReadBinaryDoubles(platform::DecodeNarrowText(missing), direct);
+  Loaded m = Load(missing);
+  EXPECT_EQ(m.ok, utilityResult);
+  EXPECT_EQ(m.series, (Columns{{}}));
+  EXPECT_EQ(m.labels.size(), 1u);
+  EXPECT_EQ(m.end, 0);
+}
+
+TEST_F(DataFileLoad, UnreadableMatFileIsAFailure) {
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"text.mat", "1 2\n3 4\n5 6\n"}, {"empty.mat", ""}, {"short.MAT", "MATL"}}) {
+    Loaded r = Load(Write(name, bytes));
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_TRUE(r.series.empty()) << name;
+    EXPECT_EQ(r.end, -99) << name;  // a MAT file leaves the end position alone
+  }
+  EXPECT_FALSE(Load(folder_ / "missing.mat").ok);
+}
+
+}  // namespace
