@@ -8,9 +8,12 @@ namespace kit::iso4287 {
 
 double MeanHeightUm(std::span<const double> heightsUm) {
   if (heightsUm.empty()) return 0;
+  // Summing the differences to the first height keeps a large offset out of the rounding, and
+  // makes the mean of a level profile exactly its level (so that its centred heights are 0).
+  const double reference = heightsUm.front();
   double sum = 0;
-  for (double z : heightsUm) sum += z;
-  return sum / static_cast<double>(heightsUm.size());
+  for (double z : heightsUm) sum += z - reference;
+  return reference + sum / static_cast<double>(heightsUm.size());
 }
 
 AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm) {
