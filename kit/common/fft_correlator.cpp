@@ -10,12 +10,6 @@
 namespace kit {
 namespace {
 
-// FFTW's planner is not thread-safe; every plan of the kit is made and destroyed under this lock.
-std::mutex& PlannerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 // Kernels up to this many points are summed directly: below it the three transforms cost more.
 constexpr std::size_t kDirectKernelPoints = 64;
 
@@ -33,6 +27,11 @@ FftwBuffer<T> AllocateFftw(std::size_t count) {
 }
 
 }  // namespace
+
+std::mutex& FftwPlannerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::size_t FastFftSize(std::size_t minimum) {
   for (std::size_t size = std::max<std::size_t>(minimum, 1);; ++size) {
@@ -54,7 +53,7 @@ struct KernelCorrelator::Fft {
   fftw_plan backward = nullptr;
 
   ~Fft() {
-    std::lock_guard lock(PlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     if (forward) fftw_destroy_plan(forward);
     if (backward) fftw_destroy_plan(backward);
   }
@@ -76,7 +75,7 @@ KernelCorrelator::KernelCorrelator(std::size_t n, std::size_t halfWidth, Profile
   f.real = AllocateFftw<double>(f.size);
   f.spectrum = AllocateFftw<fftw_complex>(f.bins);
   {
-    std::lock_guard lock(PlannerMutex());
+    std::lock_guard lock(FftwPlannerMutex());
     f.forward = fftw_plan_dft_r2c_1d(static_cast<int>(f.size), f.real.get(), f.spectrum.get(),
                                      FFTW_ESTIMATE);
     f.backward = fftw_plan_dft_c2r_1d(static_cast<int>(f.size), f.spectrum.get(), f.real.get(),

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -42,6 +43,9 @@ class KernelCorrelator {
   std::vector<std::vector<double>> signals_;  // direct path
   std::unique_ptr<Fft> fft_;
 };
+
+// FFTW's planner is not thread-safe: every plan of the kit is made and destroyed under this lock.
+std::mutex& FftwPlannerMutex();
 
 // Smallest size >= minimum whose only prime factors are 2, 3, 5 and 7 (fast FFT sizes).
 std::size_t FastFftSize(std::size_t minimum);

@@ -25,6 +25,13 @@ int RobustReweighting(std::span<const double> heights_um, std::span<const double
   const std::size_t n = heights_um.size();
   smooth(presentWeights, meanLine_um);
 
+  // Residuals at the level of rounding noise mean a perfect fit; reweighting them would only
+  // scatter the weights at random.
+  double largest = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (presentWeights[i] != 0.0) largest = std::max(largest, std::fabs(heights_um[i]));
+  const double noiseFloor = 1e-7 * largest;
+
   std::vector<double> weights(n), next(n), magnitudes;
   magnitudes.reserve(n);
   int passes = 0;
@@ -35,7 +42,7 @@ int RobustReweighting(std::span<const double> heights_um, std::span<const double
         magnitudes.push_back(std::fabs(heights_um[i] - meanLine_um[i]));
     if (magnitudes.empty()) break;
     const double c = kBiweightScale * MedianOf(magnitudes);
-    if (!(c > 0.0)) break;
+    if (!(c > noiseFloor)) break;
 
     for (std::size_t i = 0; i < n; ++i) {
       weights[i] = 0.0;

@@ -7,7 +7,8 @@
 //   3. each present sample gets the weight (1 - (r/c)^2)^2 for |r| < c, else 0, and the filter runs
 //      again with these weights;
 //   4. the iteration stops when no point of the mean line moved by more than 1e-4 c, after 100 passes,
-//      or when c is 0 (more than half the samples lie on the mean line: they keep it there).
+//      or when c is 0 (more than half the samples lie on the mean line: they keep it there), taking
+//      c below 1e-7 of the largest height as 0 (rounding noise of a perfect fit).
 #include <functional>
 #include <span>
 

@@ -4,8 +4,12 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <vector>
+
+#include <fftw3.h>
 
 #include "common/filter_arguments.h"
 
@@ -16,9 +20,9 @@ namespace {
 // and its first and second super-diagonals.
 class PentadiagonalLdlt {
  public:
-  PentadiagonalLdlt(std::vector<double> diag, const std::vector<double>& off1,
+  PentadiagonalLdlt(const std::vector<double>& diag, const std::vector<double>& off1,
                     const std::vector<double>& off2)
-      : d_(std::move(diag)), l1_(d_.size(), 0.0), l2_(d_.size(), 0.0) {
+      : d_(diag), l1_(d_.size(), 0.0), l2_(d_.size(), 0.0) {
     const std::size_t n = d_.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (i >= 2) l2_[i] = off2[i - 2] / d_[i - 2];
@@ -76,6 +80,109 @@ std::array<double, 4> Solve4(std::array<std::array<double, 4>, 4> a, std::array<
   return v;
 }
 
+// The spline system A = band + corners (closed profile), solved by the banded factorisation and,
+// for the corners, the Woodbury identity: A = B + U C U' with U the four corner unit vectors,
+// A^-1 b = y - Z (I + C U'Z)^-1 C U'y, y = B^-1 b, Z = B^-1 U.
+class SplineSystem {
+ public:
+  using Corner = std::array<std::array<double, 4>, 4>;
+  SplineSystem(std::vector<double> diag, std::vector<double> off1, std::vector<double> off2,
+               const Corner& corner, const std::array<std::size_t, 4>& cornerIndex, bool closed)
+      : diag_(std::move(diag)), off1_(std::move(off1)), off2_(std::move(off2)), corner_(corner),
+        cornerIndex_(cornerIndex), closed_(closed), band_(diag_, off1_, off2_) {
+    if (!closed_) return;
+    const std::size_t n = diag_.size();
+    for (int col = 0; col < 4; ++col) {
+      z_[col].assign(n, 0.0);
+      z_[col][cornerIndex_[col]] = 1.0;
+      band_.Solve(z_[col]);
+    }
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 4; ++col) {
+        double v = r == col ? 1.0 : 0.0;
+        for (int j = 0; j < 4; ++j) v += corner_[r][j] * z_[col][cornerIndex_[j]];
+        k_[r][col] = v;
+      }
+  }
+
+  void Solve(std::vector<double>& x) const {
+    band_.Solve(x);
+    if (!closed_) return;
+    std::array<double, 4> rhs{};
+    for (int r = 0; r < 4; ++r)
+      for (int j = 0; j < 4; ++j) rhs[r] += corner_[r][j] * x[cornerIndex_[j]];
+    const std::array<double, 4> v = Solve4(k_, rhs);
+    for (std::size_t i = 0; i < x.size(); ++i)
+      for (int col = 0; col < 4; ++col) x[i] -= z_[col][i] * v[col];
+  }
+
+  // b - A x, accumulated in long double.
+  std::vector<double> Residual(const std::vector<double>& b, const std::vector<double>& x) const {
+    const std::size_t n = x.size();
+    std::vector<double> r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      long double v = static_cast<long double>(b[i]) - static_cast<long double>(diag_[i]) * x[i];
+      if (i + 1 < n) v -= static_cast<long double>(off1_[i]) * x[i + 1];
+      if (i + 2 < n) v -= static_cast<long double>(off2_[i]) * x[i + 2];
+      if (i >= 1) v -= static_cast<long double>(off1_[i - 1]) * x[i - 1];
+      if (i >= 2) v -= static_cast<long double>(off2_[i - 2]) * x[i - 2];
+      r[i] = static_cast<double>(v);
+    }
+    if (closed_)
+      for (int a = 0; a < 4; ++a)
+        for (int j = 0; j < 4; ++j)
+          if (corner_[a][j] != 0.0)
+            r[cornerIndex_[a]] -= static_cast<double>(static_cast<long double>(corner_[a][j]) * x[cornerIndex_[j]]);
+    return r;
+  }
+
+ private:
+  std::vector<double> diag_, off1_, off2_;
+  Corner corner_;
+  std::array<std::size_t, 4> cornerIndex_;
+  bool closed_;
+  PentadiagonalLdlt band_;
+  std::array<std::vector<double>, 4> z_;
+  Corner k_{};
+};
+
+// Closed profile with unit weights: the system is circulant, so the exact transfer function is
+// applied bin by bin. This avoids the rounding that the banded solve picks up from entries of size
+// alpha^4 (up to 1e10 for long cut-offs).
+void ClosedSplineBySpectrum(std::span<const double> z, double beta, std::span<double> out) {
+  const std::size_t n = z.size(), bins = n / 2 + 1;
+  double* real = fftw_alloc_real(n);
+  fftw_complex* spectrum = fftw_alloc_complex(bins);
+  if (!real || !spectrum) {
+    fftw_free(real);
+    fftw_free(spectrum);
+    throw std::bad_alloc();
+  }
+  fftw_plan forward, backward;
+  {
+    std::lock_guard lock(FftwPlannerMutex());
+    forward = fftw_plan_dft_r2c_1d(static_cast<int>(n), real, spectrum, FFTW_ESTIMATE);
+    backward = fftw_plan_dft_c2r_1d(static_cast<int>(n), spectrum, real, FFTW_ESTIMATE);
+  }
+  std::copy(z.begin(), z.end(), real);
+  fftw_execute(forward);
+  for (std::size_t k = 0; k < bins; ++k) {
+    const double s = std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(n));
+    const double gain = 1.0 / ((1.0 + 16.0 * beta * s * s * s * s) * static_cast<double>(n));
+    spectrum[k][0] *= gain;
+    spectrum[k][1] *= gain;
+  }
+  fftw_execute(backward);
+  std::copy(real, real + n, out.begin());
+  {
+    std::lock_guard lock(FftwPlannerMutex());
+    fftw_destroy_plan(forward);
+    fftw_destroy_plan(backward);
+  }
+  fftw_free(real);
+  fftw_free(spectrum);
+}
+
 }  // namespace
 
 double SplineAlpha(double dx, double cutoff) {
@@ -101,6 +208,9 @@ void SplineFilter(std::span<const double> heights_um, std::span<const double> we
 
   const double alpha = SplineAlpha(dx, cutoff);
   const double beta = alpha * alpha * alpha * alpha;
+  if (kind == ProfileKind::Closed && weighted == n &&
+      std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; }))
+    return ClosedSplineBySpectrum(heights_um, beta, meanLine_um);
   std::vector<double> diag(weights.begin(), weights.end()), off1(n, 0.0), off2(n, 0.0);
   // Q = D'D accumulated row by row of D (coefficients 1, -2, 1); on a closed profile the rows
   // that wrap around put their products into the four corner rows and columns.
@@ -128,33 +238,18 @@ void SplineFilter(std::span<const double> heights_um, std::span<const double> we
     }
   }
 
-  PentadiagonalLdlt band(std::move(diag), off1, off2);
-  std::vector<double> x(n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = weights[i] > 0.0 ? weights[i] * heights_um[i] : 0.0;
-  band.Solve(x);
-
-  if (kind == ProfileKind::Closed) {
-    // A = B + U C U' with B the band and U the four corner unit vectors (Woodbury):
-    // A^-1 b = y - Z (I + C U'Z)^-1 C U'y, y = B^-1 b, Z = B^-1 U.
-    std::array<std::vector<double>, 4> z;
-    for (int col = 0; col < 4; ++col) {
-      z[col].assign(n, 0.0);
-      z[col][cornerIndex[col]] = 1.0;
-      band.Solve(z[col]);
-    }
-    std::array<std::array<double, 4>, 4> k{};
-    std::array<double, 4> rhs{};
-    for (int r = 0; r < 4; ++r) {
-      for (int col = 0; col < 4; ++col) {
-        double v = r == col ? 1.0 : 0.0;
-        for (int j = 0; j < 4; ++j) v += corner[r][j] * z[col][cornerIndex[j]];
-        k[r][col] = v;
-      }
-      for (int j = 0; j < 4; ++j) rhs[r] += corner[r][j] * x[cornerIndex[j]];
-    }
-    const std::array<double, 4> v = Solve4(k, rhs);
-    for (std::size_t i = 0; i < n; ++i)
-      for (int col = 0; col < 4; ++col) x[i] -= z[col][i] * v[col];
+  std::vector<double> b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = weights[i] > 0.0 ? weights[i] * heights_um[i] : 0.0;
+  const SplineSystem system(std::move(diag), std::move(off1), std::move(off2), corner, cornerIndex,
+                            kind == ProfileKind::Closed);
+  std::vector<double> x = b;
+  system.Solve(x);
+  // The entries of size alpha^4 cost about alpha^4 * eps of accuracy in one solve; two steps of
+  // refinement with the residual taken in extended precision win most of it back.
+  for (int step = 0; step < 2; ++step) {
+    std::vector<double> correction = system.Residual(b, x);
+    system.Solve(correction);
+    for (std::size_t i = 0; i < n; ++i) x[i] += correction[i];
   }
   std::copy(x.begin(), x.end(), meanLine_um.begin());
 }

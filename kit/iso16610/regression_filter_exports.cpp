@@ -40,7 +40,7 @@ int32_t RegressionExport(const double* heights, double* output, const unsigned c
 //   the highest degree they carry; with nothing in reach the output is the missing-value marker;
 // - robust: Tukey's biweight (1 - (r/c)^2)^2, c = 4.4478 median |r| (3 sigma), starting from the
 //   linear filter's mean line; stop when no point moved by more than 1e-4 c, after 100 passes, or
-//   when c = 0;
+//   when c = 0 (below 1e-7 of the largest height: a perfect fit);
 // - options are ignored.
 
 // Degree 0 (the Gaussian filter with renormalised ends), linear, open profile.

@@ -33,7 +33,8 @@ KIT_EXPORT int32_t fnciso16610_22_closed(ISO16610_FILTER_ARGS) {
 // iteratively with Tukey's biweight (1 - (r/c)^2)^2, c = 4.4478 median |r| (3 sigma estimated from
 // the median absolute residual), starting from the plain spline's mean line; the weights enter the
 // diagonal, (W + alpha^4 Q) w = W z. Stops when no point of the mean line moved by more than 1e-4 c,
-// after 100 passes, or when c = 0. Missing samples keep weight 0. Options are ignored.
+// after 100 passes, or when c = 0 (below 1e-7 of the largest height: a perfect fit). Missing
+// samples keep weight 0. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_32_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {

@@ -83,7 +83,8 @@ TEST(GaussianFilter, MissingSamplesTakeNoPartAndStayMissing) {
   // Far from the gaps nothing changed; next to them the line stays finite and close.
   EXPECT_NEAR(line[50], clean[50], 1e-12);
   for (std::size_t i = 0; i < z.size(); ++i) {
-    if (i != 200 && i != 300 && i != 400) EXPECT_NEAR(line[i], clean[i], 0.2) << i;
+    if (i == 200 || i == 300 || i == 400) continue;
+    EXPECT_NEAR(line[i], clean[i], 0.2) << i;
   }
   // The same profile with the three samples all given as markers gives the same line.
   std::vector<double> markers = z;
