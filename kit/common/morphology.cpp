@@ -206,6 +206,13 @@ void ApplyMorphology(MorphologicalOperation operation, std::span<const double> h
   std::span<const bool> validSpan(firstValid.get(), first.size());
   if (operation == MorphologicalOperation::Opening) Dilate(first, validSpan, element, result_um);
   else Erode(first, validSpan, element, result_um);
+  // An opening never exceeds the profile and a closing never falls below it; (z + b) - b can miss
+  // z by one rounding, so the bound is restored exactly.
+  for (std::size_t i = 0; i < result_um.size(); ++i) {
+    if (!valid[i] || result_um[i] == kMissingValue) continue;
+    result_um[i] = operation == MorphologicalOperation::Opening ? std::min(result_um[i], heights_um[i])
+                                                                : std::max(result_um[i], heights_um[i]);
+  }
 }
 
 }  // namespace kit
