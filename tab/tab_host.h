@@ -1,0 +1,35 @@
+#pragma once
+// What the tab model needs from the window around it: the main window (undo snapshots, recent
+// menus), a yes/no question, and the widgets that show the model (repaint, list rows, range texts,
+// wait cursor, live updating). The widget layer implements it; a model without a host skips these
+// calls, as a tab whose parent is not the main window does.
+#include <string>
+
+namespace tab {
+
+class SGTabHost {
+ public:
+  virtual ~SGTabHost() = default;
+
+  // --- main window ---
+  virtual void PushUndoState() {}
+  virtual void UpdateRecentMenus() {}
+
+  // --- questions ---
+  // A Yes/No question owned by the tab; true for Yes.
+  virtual bool AskYesNo(const std::wstring& question) = 0;
+
+  // --- widgets ---
+  // Repaint the plot and the row buttons, refresh the enabled states.
+  virtual void Redraw() {}
+  // Rows were inserted or removed: rebuild the row buttons and show the list again.
+  virtual void SeriesRowsChanged() {}
+  // The range edits and grid labels are to be rewritten from the model.
+  virtual void AxisLabelsChanged() {}
+  virtual void SetWaitCursor(bool /*on*/) {}
+  virtual void FocusPlot() {}
+  // Live updating is to be started (the widget layer owns the worker).
+  virtual void StartUpdating() {}
+};
+
+}  // namespace tab

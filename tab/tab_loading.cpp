@@ -1,0 +1,207 @@
+// Loading a data file into the tab: the import, the index series, the list rows and the first view;
+// reload and the walk to the previous or next file of the folder.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "core/data_file.h"
+#include "core/display_dataset.h"
+#include "core/localized_string.h"
+#include "core/log.h"
+#include "core/option_table.h"
+#include "core/utilities.h"
+#include "tab/folder_listing.h"
+#include "tab/tab_model.h"
+#include "tab/tab_strings.h"
+#include "tab/value_text.h"
+
+namespace tab {
+namespace {
+
+// Clears the flag when the load ends, however it ends.
+class LoadingGuard {
+ public:
+  explicit LoadingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~LoadingGuard() { flag_ = false; }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+bool AllFinite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+bool SGTabModel::LoadFile(const std::wstring& path, bool startUpdating) {
+  // A load that is already running (a message handled while one of its warnings is shown) is not
+  // interrupted.
+  if (m_loading) return false;
+  LoadingGuard guard(m_loading);
+  Reset();
+  m_fileLabel = path;
+  m_fileName = path;
+  // Before the import, so that a file that fails to load is in the list too.
+  core::GetDisplayDataset().AddRecentFile(path);
+  if (m_host) m_host->UpdateRecentMenus();
+
+  std::map<std::string, double> matParameters;  // not kept by the tab
+  bool result = core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters);
+  m_names.resize(m_rawSeries.size());
+  m_displayedSeries = m_rawSeries;
+  m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
+  return RebuildAfterLoad(result, startUpdating);
+}
+
+void SGTabModel::ChooseIndexSeries() {
+  const int option = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries);
+  int c = 0;
+  if (option >= 1) {
+    c = option;
+  } else {
+    const auto timeColumn = std::find(m_columnKinds.begin(), m_columnKinds.end(), core::kColumnTimeOfDay);
+    if (timeColumn != m_columnKinds.end()) c = static_cast<int>(timeColumn - m_columnKinds.begin()) + 1;
+  }
+  m_indexColumn = c;
+  m_indexName.clear();
+  const int seriesCount = static_cast<int>(m_rawSeries.size());
+  const bool present = c >= 1 && c <= seriesCount;
+
+  // An index must be a number at every sample, or x would have no order.
+  bool finite = true;
+  if (present && !AllFinite(m_rawSeries[static_cast<size_t>(c - 1)])) {
+    finite = false;
+    core::Log("seriograph:index:notfinite", core::LOG_WARNING)
+        << ReplacePlaceholder(core::LoadLocalizedString(kStringIndexNotFinite), L"%d", std::to_wstring(c)) << std::endl;
+  }
+
+  if (!present || !finite) {
+    m_indexColumn = 0;
+    m_indexLabel = L"Index";
+    SetDefaultIndex(m_sampleCount);
+  } else {
+    const auto at = static_cast<size_t>(c - 1);
+    m_indexX = std::move(m_rawSeries[at]);
+    m_rawSeries.erase(m_rawSeries.begin() + static_cast<std::ptrdiff_t>(at));
+    m_displayedSeries = m_rawSeries;
+    m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
+    m_indexName = at < m_names.size() ? m_names[at] : std::wstring();
+    if (at < m_names.size()) m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(at));
+    m_indexLabel = m_indexName;
+  }
+  m_steps.assign(m_rawSeries.size(), {});
+
+  if (c > seriesCount) {
+    std::wstring text = core::LoadLocalizedString(kStringIndexNotFound);
+    text = ReplacePlaceholder(text, L"%d", std::to_wstring(option));
+    text = ReplacePlaceholder(text, L"%s", core::LoadLocalizedString(kStringIndexSeriesOption));
+    core::Log("seriograph:index:notfound", core::LOG_WARNING) << text << std::endl;
+  }
+
+  const int falls = MakeIndexStrictlyIncreasing(m_indexX);
+  if (falls != 0) {
+    core::Log("seriograph:index:nonincreasing", core::LOG_WARNING)
+        << ReplacePlaceholder(core::LoadLocalizedString(kStringIndexNotIncreasing), L"%d", std::to_wstring(falls))
+        << std::endl;
+  }
+  m_indexMap.Assign(m_indexX);
+}
+
+bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
+  TruncateToCommonLength();
+  // An import without samples leaves nothing to show.
+  if (m_rawSeries.empty() || m_sampleCount == 0) loadResult = false;
+  ChooseIndexSeries();
+
+  m_seriesList.clear();
+  for (size_t i = 0; i < m_rawSeries.size(); ++i) AppendListRow(i);
+  if (!m_seriesList.empty()) m_headerAllChecked = true;
+  if (m_host) m_host->SeriesRowsChanged();
+
+  if (loadResult) {
+    m_viewXMin = m_indexX.empty() ? 0.0 : m_indexX.front();
+    m_viewXMax = m_indexX.empty() ? 0.0 : m_indexX.back();
+    m_viewYMax = m_fullYMax;
+    m_viewYMin = m_fullYMin;
+    UpdateStatistics(true);
+    ViewToFullRanges();
+    m_currentLinePx = m_plotWidth / 2;
+    if (startUpdating && !m_updating && m_host) m_host->StartUpdating();
+  } else {
+    Reset();
+  }
+  UpdateCursor(false, true);
+  UpdateAxisLabels();
+  if (m_host) {
+    m_host->Redraw();
+    m_host->FocusPlot();
+  }
+  return loadResult;
+}
+
+bool SGTabModel::OpenFile(const std::wstring& path) {
+  bool result = false;
+  if (ConfirmDiscardChanges()) {
+    if (m_host) {
+      m_host->PushUndoState();
+      m_host->SetWaitCursor(true);
+    }
+    result = LoadFile(path, false);
+    if (m_host) m_host->SetWaitCursor(false);
+  }
+  if (m_host) m_host->FocusPlot();
+  return result;
+}
+
+bool SGTabModel::Reload() {
+  if (!HasFile()) return false;
+  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  return LoadFile(m_fileName, false);
+}
+
+// Asks, snapshots and loads one neighbour; refused is set when the user declines.
+bool SGTabModel::TryNeighbourFile(const std::wstring& path, bool& refused) {
+  if (!ConfirmDiscardChanges()) {
+    refused = true;
+    return false;
+  }
+  if (m_host) m_host->PushUndoState();
+  return LoadFile(path, false);
+}
+
+void SGTabModel::ReloadAfterFailures(const std::wstring& previous) { LoadFile(previous, false); }
+
+void SGTabModel::OnNextFile() {
+  if (!HasFile()) return;
+  const std::wstring previous = m_fileName;
+  const FolderListing listing = ListFolderFiles(previous);
+  if (listing.current < 0) return;
+  bool failed = false;
+  for (size_t i = static_cast<size_t>(listing.current) + 1; i < listing.paths.size(); ++i) {
+    bool refused = false;
+    if (TryNeighbourFile(listing.paths[i], refused)) return;
+    if (refused) break;
+    failed = true;
+  }
+  if (failed) ReloadAfterFailures(previous);
+}
+
+void SGTabModel::OnPreviousFile() {
+  if (!HasFile()) return;
+  const std::wstring previous = m_fileName;
+  const FolderListing listing = ListFolderFiles(previous);
+  bool failed = false;
+  for (long i = listing.current - 1; i >= 0; --i) {
+    bool refused = false;
+    if (TryNeighbourFile(listing.paths[static_cast<size_t>(i)], refused)) return;
+    if (refused) break;
+    failed = true;
+  }
+  if (failed) ReloadAfterFailures(previous);
+}
+
+}  // namespace tab

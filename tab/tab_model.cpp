@@ -1,0 +1,207 @@
+// The tab's dataset: construction, reset, index series, common length, adding, creating and
+// removing series, and the question before discarding changes.
+#include "tab/tab_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/display_dataset.h"
+#include "core/localized_string.h"
+#include "core/option_table.h"
+#include "tab/tab_strings.h"
+
+namespace tab {
+
+SGTabModel::SGTabModel(SGTabHost* host, double xScale, double xOffset)
+    : m_xScale(xScale), m_xOffset(xOffset), m_host(host) {
+  m_readout = core::LoadLocalizedString(kStringInvalid);
+  m_title = core::LoadLocalizedString(kStringDataset);
+  // A new tab already has the default index of its 100 samples.
+  SetDefaultIndex(m_sampleCount);
+  Reset();
+}
+
+void SGTabModel::SetPlotSize(int width, int height) {
+  m_plotWidth = width;
+  m_plotHeight = height;
+}
+
+void SGTabModel::SetView(const ViewRange& v) {
+  m_viewXMin = v.xMin;
+  m_viewXMax = v.xMax;
+  m_viewYMax = v.yMax;
+  m_viewYMin = v.yMin;
+}
+
+void SGTabModel::Reset() {
+  m_viewXMin = m_fullXMin = 0.0;
+  m_viewXMax = m_fullXMax = 100.0;
+  m_viewYMax = m_fullYMax = 100.0;
+  m_viewYMin = m_fullYMin = 0.0;
+  m_zoomStart = {-1, -1};
+  m_panStart = {-1, -1};
+  m_visibleFirst = 0;
+  m_visibleLast = 100;
+  m_selectedSeries = -1;
+  m_seriesCountAtLoad = 0;
+  m_fileName = m_fileLabel = core::LoadLocalizedString(kStringNoFileOpened);
+  m_rawSeries.clear();
+  m_steps.clear();
+  m_names.clear();
+  m_columnKinds.clear();
+  m_displayedSeries.clear();
+  // The statistics describe series that are gone.
+  ClearStatistics();
+  m_abbottShown = false;
+  m_seriesList.clear();
+  UpdateCursor(false, true);
+  UpdateAxisLabels();
+  if (m_host) m_host->SeriesRowsChanged();
+}
+
+void SGTabModel::SetDefaultIndex(int n) {
+  m_indexX.resize(static_cast<size_t>(std::max(n, 0)));
+  for (size_t i = 0; i < m_indexX.size(); ++i) m_indexX[i] = static_cast<double>(i + 1);
+  m_indexMap.Assign(m_indexX);
+}
+
+void SGTabModel::TruncateToCommonLength() {
+  if (m_rawSeries.empty()) {
+    m_sampleCount = kDefaultSampleCount;
+    return;
+  }
+  size_t m = m_rawSeries.front().size();
+  for (const auto& series : m_rawSeries) m = std::min(m, series.size());
+  m_sampleCount = static_cast<int>(m);
+  for (auto& series : m_rawSeries) series.resize(std::min(series.size(), m));
+  for (auto& series : m_displayedSeries) series.resize(std::min(series.size(), m));
+  // The index keeps one entry per sample.
+  if (m_indexX.size() > m) m_indexX.resize(m);
+  m_indexMap.Truncate(m);
+}
+
+void SGTabModel::AppendListRow(size_t series) {
+  SeriesListRow row;
+  row.checked = true;
+  row.texts[eColumnNumber] = std::to_wstring(series + 1);
+  if (series < m_names.size()) row.texts[eColumnName] = m_names[series];
+  m_seriesList.push_back(std::move(row));
+}
+
+void SGTabModel::UpdateHeaderCheck() {
+  const bool anyChecked = std::any_of(m_seriesList.begin(), m_seriesList.end(), [](const auto& r) { return r.checked; });
+  const bool allChecked = std::all_of(m_seriesList.begin(), m_seriesList.end(), [](const auto& r) { return r.checked; });
+  if (anyChecked && allChecked) m_headerAllChecked = true;
+  if (!anyChecked) m_headerAllChecked = false;
+}
+
+void SGTabModel::AddSeries(std::vector<double> samples, std::wstring name) {
+  m_names.push_back(std::move(name));
+  m_displayedSeries.push_back(samples);
+  m_rawSeries.push_back(std::move(samples));
+  TruncateToCommonLength();
+  m_steps.emplace_back();
+  AppendListRow(m_rawSeries.size() - 1);
+  UpdateHeaderCheck();
+  if (m_host) m_host->SeriesRowsChanged();
+  UpdateStatistics(true);
+  UpdateCursor(false, true);
+}
+
+void SGTabModel::AddSeriesSet(std::vector<std::vector<double>> sequences, std::vector<std::wstring> names) {
+  if (sequences.empty()) return;
+  SetDefaultIndex(static_cast<int>(sequences.front().size()));
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    AddSeries(std::move(sequences[i]), i < names.size() ? std::move(names[i]) : std::wstring());
+  }
+  UpdateStatistics(true);
+  UpdateCursor(false, true);
+  ViewToFullRanges();
+  UpdateAxisLabels();
+}
+
+void SGTabModel::CreateSeries(int kind, double value) {
+  const size_t n = static_cast<size_t>(std::max(m_sampleCount, 0));
+  std::vector<double> samples;
+  switch (kind) {
+    case kCreateConstant:
+      samples.assign(n, value);
+      break;
+    case kCreateCounter:
+      samples.resize(n);
+      for (size_t i = 0; i < n; ++i) samples[i] = static_cast<double>(value == 0 ? i : i + 1);
+      break;
+    case kCreateCopy: {
+      if (std::isnan(value)) return;
+      const double number = std::trunc(value);
+      if (number == -1) {
+        samples.assign(n, 0.0);
+      } else if (number >= 0 && number < static_cast<double>(m_displayedSeries.size())) {
+        const auto& source = m_displayedSeries[static_cast<size_t>(number)];
+        samples.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(std::min(n, source.size())));
+      } else {
+        return;
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  AddSeries(std::move(samples), std::wstring());
+}
+
+void SGTabModel::RemoveStatisticsEntry(size_t i) {
+  auto erase = [i](auto& list) {
+    if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  erase(m_statMax);
+  erase(m_statMaxIndex);
+  erase(m_statMin);
+  erase(m_statMinIndex);
+  erase(m_statMean);
+  erase(m_statPeakToValley);
+  erase(m_statStdDev);
+}
+
+void SGTabModel::RemoveSeries(unsigned i) {
+  if (i >= m_rawSeries.size()) return;
+  const auto at = static_cast<std::ptrdiff_t>(i);
+  m_rawSeries.erase(m_rawSeries.begin() + at);
+  if (i < m_displayedSeries.size()) m_displayedSeries.erase(m_displayedSeries.begin() + at);
+  RemoveStatisticsEntry(i);
+  if (i < m_steps.size()) m_steps.erase(m_steps.begin() + at);
+  if (i < m_names.size()) m_names.erase(m_names.begin() + at);
+  if (i < m_seriesList.size()) m_seriesList.erase(m_seriesList.begin() + at);
+  for (size_t row = i; row < m_seriesList.size(); ++row) m_seriesList[row].texts[eColumnNumber] = std::to_wstring(row + 1);
+  if (m_host) {
+    m_host->SeriesRowsChanged();
+    m_host->FocusPlot();
+  }
+
+  const ViewRange saved = View();
+  ViewToFullRanges();
+  UpdateAxisLabels();
+  UpdateStatistics(true);
+  SetView(saved);
+  ClampView(false);
+  if (m_host) m_host->Redraw();
+}
+
+bool SGTabModel::HasFile() const { return m_fileName != core::LoadLocalizedString(kStringNoFileOpened); }
+
+bool SGTabModel::IsDataChanged() const {
+  if (!HasFile()) return !m_rawSeries.empty();
+  for (const auto& steps : m_steps) {
+    if (!steps.empty()) return true;
+  }
+  return !m_rawSeries.empty() && static_cast<int>(m_rawSeries.size()) != m_seriesCountAtLoad;
+}
+
+bool SGTabModel::ConfirmDiscardChanges() {
+  const int option = core::GetDisplayDataset().GetOption(core::SGOptions::eConfirmCloseTab);
+  const bool ask = option == 2 || (option == 1 && IsDataChanged());
+  if (!ask || !m_host) return true;
+  return m_host->AskYesNo(core::LoadLocalizedString(kStringConfirmCloseTab));
+}
+
+}  // namespace tab

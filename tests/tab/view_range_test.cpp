@@ -1,0 +1,177 @@
+// View arithmetic: rounding after zooms, clamping, zoom rectangle, wheel, pan, full y range.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "core/utilities.h"
+#include "tab/view_range.h"
+
+namespace {
+
+using tab::PixelPoint;
+using tab::ViewRange;
+
+constexpr int W = 500;
+constexpr int H = 300;
+
+struct RoundCase {
+  const char* what;
+  ViewRange in;
+  bool wholeNumberX;
+  ViewRange out;
+};
+
+TEST(ViewRangeTest, RoundViewRange) {
+  const RoundCase cases[] = {
+      // a 13-sample span becomes 15: upper bound + 1, then lower - 1
+      {"span 13", {10.2, 22.9, 5.234, 1.1}, true, {9, 24, 5.2, 1.1}},
+      {"span below 6 stays", {3.4, 7.6, 100, 0}, true, {3, 8, 100, 0}},
+      {"multiple of 5 stays", {0, 20, 100, 0}, true, {0, 20, 100, 0}},
+      {"equal x bounds get a span of 1", {4.6, 5.2, 100, 0}, true, {5, 6, 100, 0}},
+      {"y two digits of the span", {0, 10, 8.7654, 1.4321}, true, {0, 10, 8.8, 1.4}},
+      {"y rounds half away from zero", {0, 10, -0.25, -1.35}, true, {0, 10, -0.3, -1.4}},
+      // an index in millimetres keeps its fractions
+      {"index column x like y", {0.01234, 0.05678, 1, 0}, false, {0.012, 0.057, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    ViewRange v = c.in;
+    tab::RoundViewRange(v.yMax, v.yMin, v.xMin, v.xMax, c.wholeNumberX);
+    EXPECT_DOUBLE_EQ(v.xMin, c.out.xMin) << c.what;
+    EXPECT_DOUBLE_EQ(v.xMax, c.out.xMax) << c.what;
+    EXPECT_NEAR(v.yMax, c.out.yMax, 1e-12) << c.what;
+    EXPECT_NEAR(v.yMin, c.out.yMin, 1e-12) << c.what;
+  }
+}
+
+TEST(ViewRangeTest, WholeNumberRoundingEndsForHugeSpans) {
+  // Adding 1 no longer changes bounds this large; the widening must still stop.
+  double ymax = 1, ymin = 0, xmin = -3e20, xmax = 4e20;
+  tab::RoundViewRange(ymax, ymin, xmin, xmax, true);
+  EXPECT_LT(xmin, xmax);
+}
+
+struct ClampCase {
+  const char* what;
+  ViewRange view;
+  bool typed;
+  ViewRange out;
+};
+
+TEST(ViewRangeTest, ClampViewKeepsSpansInsideTheFullRanges) {
+  const ViewRange full{0, 100, 10, -10};
+  const ClampCase cases[] = {
+      {"inside stays", {10, 20, 5, -5}, false, {10, 20, 5, -5}},
+      {"left of full shifts up", {-10, 20, 5, -5}, false, {0, 30, 5, -5}},
+      {"right of full shifts down", {90, 130, 5, -5}, false, {60, 100, 5, -5}},
+      {"wider than full is cut", {-50, 200, 5, -5}, false, {0, 100, 5, -5}},
+      {"y above shifts down", {10, 20, 14, 4}, false, {10, 20, 10, 0}},
+      {"y below shifts up", {10, 20, -8, -12}, false, {10, 20, -6, -10}},
+      {"typed y up to 50 spans beyond", {10, 20, 900, 800}, true, {10, 20, 900, 800}},
+      {"typed y beyond 50 spans", {10, 20, 1100, 1000}, true, {10, 20, 1010, 910}},
+      {"invalid bounds take the full ones", {NAN, core::InvalidValue, INFINITY, 1e-320}, false, {0, 100, 10, -10}},
+  };
+  for (const auto& c : cases) {
+    ViewRange v = c.view;
+    tab::ClampViewRange(v, full, c.typed, W, H);
+    EXPECT_EQ(v, c.out) << c.what;
+  }
+}
+
+TEST(ViewRangeTest, ClampViewWidensZeroSpansAtAndBelowZero) {
+  const struct {
+    double at;
+  } cases[] = {{5.0}, {0.0}, {-5.0}, {-1e6}};
+  for (const auto& c : cases) {
+    ViewRange full{c.at, c.at, c.at, c.at};
+    ViewRange v = full;
+    tab::ClampViewRange(v, full, false, W, H);
+    EXPECT_GT(v.xMax, v.xMin) << "at " << c.at;
+    EXPECT_GT(v.yMax, v.yMin) << "at " << c.at;
+    EXPECT_TRUE(core::IsValidValue(v.xMax) && core::IsValidValue(v.yMax)) << "at " << c.at;
+  }
+}
+
+TEST(ViewRangeTest, ZoomRectangleNeedsMoreThanTwoPixelsBothWays) {
+  const ViewRange start{0, 500, 300, 0};
+  const struct {
+    PixelPoint a, b;
+    bool zooms;
+  } cases[] = {
+      {{10, 10}, {12, 50}, false},
+      {{10, 10}, {50, 12}, false},
+      {{10, 10}, {13, 13}, true},
+      {{50, 60}, {10, 10}, true},
+  };
+  for (const auto& c : cases) {
+    ViewRange v = start;
+    EXPECT_EQ(tab::ZoomToRectangle(v, c.a, c.b, false, W, H), c.zooms);
+    if (!c.zooms) {
+      EXPECT_EQ(v, start);
+    }
+  }
+  // On a view of one unit per pixel the rectangle becomes the view; y counts from the bottom.
+  ViewRange v = start;
+  tab::ZoomToRectangle(v, {100, 50}, {200, 250}, false, W, H);
+  EXPECT_EQ(v, (ViewRange{100, 200, 250, 50}));
+}
+
+TEST(ViewRangeTest, CtrlZoomMapsTheOldViewOntoTheRectangle) {
+  ViewRange v{0, 10, 4, 2};
+  tab::ZoomToRectangle(v, {100, 100}, {200, 200}, true, W, H);
+  // The old view fills exactly pixels 100..200 in x and 100..200 (from the bottom) in y.
+  const double pxPerX = W / (v.xMax - v.xMin);
+  EXPECT_NEAR((0 - v.xMin) * pxPerX, 100, 1e-9);
+  EXPECT_NEAR((10 - v.xMin) * pxPerX, 200, 1e-9);
+  const double pxPerY = H / (v.yMax - v.yMin);
+  EXPECT_NEAR((2 - v.yMin) * pxPerY, 100, 1e-9);
+  EXPECT_NEAR((4 - v.yMin) * pxPerY, 200, 1e-9);
+}
+
+TEST(ViewRangeTest, WheelZoomsWholeNotchesAboutThePivot) {
+  const ViewRange start{0, 100, 60, 0};
+  const PixelPoint pivot{250, 150};  // the middle: x 50, y 30
+  for (int delta : {119, -119, 0}) {
+    ViewRange v = start;
+    tab::WheelZoom(v, delta, pivot, W, H);
+    EXPECT_EQ(v, start) << delta;
+  }
+  ViewRange in = start;
+  tab::WheelZoom(in, 240, pivot, W, H);
+  EXPECT_NEAR(in.xMax - in.xMin, 100 / 1.44, 1e-9);
+  EXPECT_NEAR((in.xMax + in.xMin) / 2, 50, 1e-9);
+  EXPECT_NEAR((in.yMax + in.yMin) / 2, 30, 1e-9);
+  ViewRange out = start;
+  tab::WheelZoom(out, -120, {0, 300}, W, H);  // about the bottom-left corner
+  EXPECT_NEAR(out.xMin, 0, 1e-12);
+  EXPECT_NEAR(out.xMax, 120, 1e-9);
+  EXPECT_NEAR(out.yMax, 72, 1e-9);
+}
+
+TEST(ViewRangeTest, PanMovesByPixelsOfTheView) {
+  ViewRange v{0, 100, 30, 0};
+  tab::PanView(v, 50, 30, W, H);  // pointer moved left and up
+  EXPECT_EQ(v, (ViewRange{10, 110, 27, -3}));
+}
+
+TEST(ViewRangeTest, FullYRangeFromCheckedExtremes) {
+  const struct {
+    double hi, lo, fullMax, fullMin;
+  } cases[] = {
+      {7.3, 0.0, 9, -1},          // span 7.3: 8.76 .. -1.46, step 1
+      {5.0, 5.0, 5.002, 4.998},   // a span of 0 counts as 0.01
+      {-100, -200, -80, -220},
+  };
+  for (const auto& c : cases) {
+    double fullMax = 0, fullMin = 0;
+    ASSERT_TRUE(tab::FullYRangeFromExtremes(c.hi, c.lo, fullMax, fullMin));
+    EXPECT_NEAR(fullMax, c.fullMax, 1e-12) << c.hi;
+    EXPECT_NEAR(fullMin, c.fullMin, 1e-12) << c.lo;
+  }
+  double fullMax = 1, fullMin = 0;
+  EXPECT_FALSE(tab::FullYRangeFromExtremes(DBL_MAX / 2, -DBL_MAX / 2, fullMax, fullMin));
+  EXPECT_EQ(fullMax, 1);
+  EXPECT_EQ(fullMin, 0);
+}
+
+}  // namespace
