@@ -1,12 +1,259 @@
 // Operations that go through the roughness kit: Gaussian and spline filters (35, 36), Lambda-S
 // filter (46), waviness, roughness and Abbott-curve evaluations (47-49), morphological filters (52).
+//
+// Roughness lengths are in millimetres: a is the length of each of the start-up and run-off
+// sections, s the sampling length, c the cut-off wavelength; the series covers L = 2a + 5s with its
+// n samples (five sampling lengths between the two sections), and st = int(a / L * n) samples lie
+// in the start-up section.
+#include <climits>
+#include <limits>
+
 #include "calc/executor_context.h"
+#include "calc/roughness_kit_binding.h"
+#include "calc/roughness_reports.h"
+#include "core/localized_string.h"
 
 namespace calc {
+namespace {
 
-OperationOutcome ExecuteRoughnessOperation(ExecutorContext& /*context*/) {
-  // The roughness-kit binding is not available yet: every operation of this family fails.
-  return OperationOutcome::kFailed;
+constexpr int kInvalidTextId = 1002;
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// "Filter ID" of the W- and R-profile: 0 none, 19 the ISO 13565-1 filter, any other v the kit
+// filter v - 1 (so the kit's id 18 cannot be chosen).
+constexpr int kNoFilter = 0;
+constexpr int kIso13565Filter = 19;
+
+// Kit ids of the filters the Filters package offers.
+constexpr int kGaussianOpen = 0;
+constexpr int kSplineOpen = 2;
+constexpr int kRobustRegressionDegree0Open = 10;
+constexpr int kDilationOpen = 16;
+constexpr int kErosionOpen = 17;
+constexpr int kOpeningOpen = 18;
+constexpr int kClosingOpen = 19;
+
+std::wstring InvalidText() { return core::LoadLocalizedString(kInvalidTextId); }
+
+struct EvaluationLengths {
+  double sectionMm = 0;   // a
+  double cutoffMm = 0;    // c
+  double samplingMm = 0;  // s
+  double totalMm() const { return 2.0 * sectionMm + 5.0 * samplingMm; }
+  int startUpPoints(std::size_t n) const {
+    return DoubleToInt(sectionMm / totalMm() * static_cast<double>(n));
+  }
+};
+
+// Copies a series into the result sample by sample, reporting progress.
+void CopyWithProgress(const std::vector<double>& from, ExecutorContext& context) {
+  ProgressCounter progress(context.n(), context.progress);
+  for (std::size_t i = 0; i < context.n(); ++i) {
+    context.result[i] = from[i];
+    progress.Done(i);
+  }
+}
+
+// 35 Gaussian and 36 Spline Filter: the cut-off is a share of the series, in samples.
+OperationOutcome FilterBySampleRatio(ExecutorContext& context, bool spline) {
+  const double cutoffSamples = context.p(0) * static_cast<double>(context.n());
+  const bool robust = context.p(1) != 0.0;  // NaN counts as set
+  if (cutoffSamples <= 0.0) return OperationOutcome::kFailed;
+  const double totalSamples = static_cast<double>(context.n());
+  bool ok = false;
+  std::vector<double> filtered;
+  if (spline && robust) {
+    filtered = ApplyRobustSplineFilter(context.input, totalSamples, cutoffSamples, ok);
+  } else {
+    const int id = spline ? kSplineOpen : (robust ? kRobustRegressionDegree0Open : kGaussianOpen);
+    filtered = ApplyRoughnessFilter(context.input, totalSamples, cutoffSamples, id, ok);
+  }
+  if (!ok) return OperationOutcome::kFailed;
+  context.result = std::move(filtered);
+  return OperationOutcome::kFinished;
+}
+
+// 46 Lambda-S Filter.
+OperationOutcome LambdaSFilter(ExecutorContext& context) {
+  const double totalMm = context.p(0);
+  const double cutoffMm = context.p(1);
+  if (cutoffMm <= 0.0 || totalMm <= 0.0) return OperationOutcome::kFailed;
+  bool ok = false;
+  std::vector<double> filtered = ApplyRoughnessFilter(context.input, totalMm, cutoffMm, kGaussianOpen, ok);
+  if (!ok) return OperationOutcome::kFailed;
+  context.result = std::move(filtered);
+  return OperationOutcome::kFinished;
+}
+
+// The lengths of the W- and R-profile (parameters 1..3); false when they cannot be evaluated.
+bool ReadProfileLengths(const ExecutorContext& context, EvaluationLengths& lengths) {
+  lengths.sectionMm = context.p(1);
+  lengths.cutoffMm = context.p(2);
+  lengths.samplingMm = context.p(3);
+  return !(lengths.cutoffMm <= 0.0 || lengths.sectionMm < 0.0 || lengths.samplingMm <= 0.0);
+}
+
+// The mean line chosen by the "Filter ID"; without a filter, noFilterLine. False when the filter
+// reports failure.
+bool MeanLine(const ExecutorContext& context, int filterId, const EvaluationLengths& lengths,
+              std::vector<double> noFilterLine, std::vector<double>& meanLine) {
+  bool ok = true;
+  if (filterId == kIso13565Filter) {
+    meanLine = ApplyIso13565Filter(context.input, lengths.totalMm(), lengths.cutoffMm, ok);
+  } else if (filterId == kNoFilter) {
+    meanLine = std::move(noFilterLine);
+  } else {
+    const int kitId = filterId == INT_MIN ? -1 : filterId - 1;  // -1: no kit filter has it
+    meanLine = ApplyRoughnessFilter(context.input, lengths.totalMm(), lengths.cutoffMm, kitId, ok);
+  }
+  return ok;
+}
+
+// 47 Roughness (W-Profile): the mean line and the ISO 4287 parameters of it.
+OperationOutcome WavinessProfile(ExecutorContext& context) {
+  EvaluationLengths lengths;
+  if (!ReadProfileLengths(context, lengths)) return OperationOutcome::kFailed;
+  std::vector<double> meanLine;
+  const std::vector<double> input(context.input.begin(), context.input.end());
+  if (!MeanLine(context, context.pInt(0), lengths, input, meanLine)) return OperationOutcome::kFailed;
+  CopyWithProgress(meanLine, context);
+
+  Iso4287Result parameters;
+  bool ok = false;
+  ComputeIso4287Parameters(meanLine, lengths.totalMm(), lengths.sectionMm, parameters, ok);
+  // A report that cannot be computed is no failure: the result keeps the mean line.
+  context.output = ok ? FormatWavinessReport(GetWavinessReportFormat(core::CurrentLanguage()),
+                                             InvalidText(), parameters)
+                      : InvalidText();
+  return OperationOutcome::kFinished;
+}
+
+// 48 Roughness (R-Profile): the profile minus its mean line, its ISO 4287 parameters and the
+// waviness height of the mean line over the evaluation range.
+OperationOutcome RoughnessProfile(ExecutorContext& context) {
+  EvaluationLengths lengths;
+  if (!ReadProfileLengths(context, lengths)) return OperationOutcome::kFailed;
+  const std::size_t n = context.n();
+  std::vector<double> meanLine;
+  if (!MeanLine(context, context.pInt(0), lengths, std::vector<double>(n, 0.0), meanLine))
+    return OperationOutcome::kFailed;
+
+  const long long st = lengths.startUpPoints(n);
+  const long long evaluationEnd = static_cast<long long>(n) - st;
+  double highest = -kLargest;
+  double lowest = kLargest;
+  std::vector<double> roughness(n);
+  ProgressCounter progress(n, context.progress);
+  for (std::size_t i = 0; i < n; ++i) {
+    roughness[i] = context.input[i] - meanLine[i];
+    context.result[i] = roughness[i];
+    const auto position = static_cast<long long>(i);
+    if (position >= st && position < evaluationEnd) {
+      if (meanLine[i] < lowest) lowest = meanLine[i];
+      if (meanLine[i] > highest) highest = meanLine[i];
+    }
+    progress.Done(i);
+  }
+  // An empty evaluation range gives minus infinity, which the report shows as invalid.
+  const double wavinessHeight = highest - lowest;
+
+  Iso4287Result parameters;
+  bool ok = false;
+  ComputeIso4287Parameters(roughness, lengths.totalMm(), lengths.sectionMm, parameters, ok);
+  context.output = ok ? FormatRoughnessReport(core::CurrentLanguage(), InvalidText(), wavinessHeight,
+                                              parameters)
+                      : InvalidText();
+  return OperationOutcome::kFinished;
+}
+
+// 49 Roughness (Abbott curve): the material-ratio curve of the evaluation range, laid out over the
+// n positions, and the ISO 13565-2 parameters.
+OperationOutcome AbbottCurve(ExecutorContext& context) {
+  const double skipFilter = context.p(0);
+  if (skipFilter != 0.0 && skipFilter != 1.0) return OperationOutcome::kFailed;
+  EvaluationLengths lengths;
+  lengths.sectionMm = context.p(1);
+  lengths.cutoffMm = context.p(2);
+  lengths.samplingMm = context.p(3);
+  if (lengths.sectionMm < 0.0 || lengths.samplingMm <= 0.0) return OperationOutcome::kFailed;
+
+  const std::size_t n = context.n();
+  std::vector<double> roughness(context.input.begin(), context.input.end());
+  if (skipFilter == 0.0) {
+    if (lengths.cutoffMm <= 0.0) return OperationOutcome::kFailed;
+    bool filtered = false;
+    const std::vector<double> meanLine =
+        ApplyIso13565Filter(context.input, lengths.totalMm(), lengths.cutoffMm, filtered);
+    if (!filtered) return OperationOutcome::kFailed;
+    for (std::size_t i = 0; i < n; ++i) roughness[i] -= meanLine[i];
+  }
+
+  const int st = lengths.startUpPoints(n);
+  Iso13565Result parameters;
+  bool ok = false;
+  const std::vector<double> curve = ComputeIso13565Parameters(roughness, st, parameters, ok);
+  if (!ok || curve.empty()) return OperationOutcome::kFailed;
+
+  // Before the evaluation part the curve is repeated from its start; a start-up section longer
+  // than the curve takes the curve's last value there. After it the last value is held.
+  const std::size_t start = static_cast<std::size_t>(st);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i < start)
+      context.result[i] = i < curve.size() ? curve[i] : curve.back();
+    else if (i - start < curve.size())
+      context.result[i] = curve[i - start];
+    else
+      context.result[i] = context.result[i - 1];
+  }
+  context.output = FormatIso13565Report(GetIso13565ReportFormat(core::CurrentLanguage()),
+                                        InvalidText(), parameters);
+  return OperationOutcome::kFinished;
+}
+
+// 52 Morphological filters.
+OperationOutcome MorphologicalFilter(ExecutorContext& context) {
+  const int type = context.pInt(0);
+  const double sectionMm = context.p(1);
+  const double featureMm = context.p(2) * 0.001;  // the feature size is given in micrometres
+  const int element = context.pInt(3);
+  if (sectionMm <= 0.0 || featureMm <= 0.0) return OperationOutcome::kFailed;
+
+  std::vector<double> filtered;
+  if (type == 0) {
+    filtered.assign(context.input.begin(), context.input.end());
+  } else {
+    const int id = type == 2 ? kErosionOpen : type == 3 ? kOpeningOpen : type == 4 ? kClosingOpen
+                                                                                   : kDilationOpen;
+    const int elementKind = element == 0 ? 1 : element == 1 ? 2 : 0;  // "Disk", "Line", kit default
+    bool ok = false;
+    filtered = ApplyMorphologicalFilter(context.input, sectionMm, featureMm, id, elementKind, ok);
+    if (!ok) return OperationOutcome::kFailed;
+  }
+  CopyWithProgress(filtered, context);
+  return OperationOutcome::kFinished;
+}
+
+}  // namespace
+
+OperationOutcome ExecuteRoughnessOperation(ExecutorContext& context) {
+  switch (context.index) {
+    case 35:
+      return FilterBySampleRatio(context, false);
+    case 36:
+      return FilterBySampleRatio(context, true);
+    case 46:
+      return LambdaSFilter(context);
+    case 47:
+      return WavinessProfile(context);
+    case 48:
+      return RoughnessProfile(context);
+    case 49:
+      return AbbottCurve(context);
+    case 52:
+      return MorphologicalFilter(context);
+    default:
+      return OperationOutcome::kFailed;
+  }
 }
 
 }  // namespace calc

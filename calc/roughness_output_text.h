@@ -1,0 +1,34 @@
+#pragma once
+// OutputText: the result text of a calculation step, read as a tree of items.
+//   ";" ends the current item; the next item is a sibling.
+//   "{" ends the current item and opens a group: following items are children of the item just
+//       ended, up to the matching "}".
+//   "}" ends the current item and closes the innermost open group.
+//   "#" ends the label of the item just ended and starts its tooltip, up to the next separator.
+// An empty run between separators makes no item. There is no escape character.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+struct OutputTextItem {
+  std::wstring label;
+  std::wstring tooltip;
+  std::vector<OutputTextItem> children;
+};
+
+// The top-level items. Lenient with texts that do not balance: a "}" with no open group is
+// ignored, groups left open end with the text, and a "{" or "#" with no item before it has no
+// title or owner (the group's items stay on the current level, the tooltip is dropped).
+std::vector<OutputTextItem> ParseOutputText(const std::wstring& text);
+
+// True when every "{" has its "}", no "}" comes without an open group, every "{" follows an item
+// and every "#" follows an item: the shape the executor and the reports write.
+bool IsWellFormedOutputText(const std::wstring& text);
+
+// The number written after the first item label that begins with "name = " (as the Abbott overlay
+// reads Mr1, Mr2, Rpk and Rvk), or nothing when there is no such label or no number follows it.
+std::optional<double> FindOutputTextValue(const std::wstring& text, const std::wstring& name);
+
+}  // namespace calc
