@@ -2,20 +2,14 @@
 
 #include <fftw3.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
+
+#include "calc/fft_plan_cache.h"
 
 namespace calc {
 namespace {
-
-// FFTW's planner is not thread-safe; executing a finished plan is.
-std::mutex& PlannerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 // Owns a buffer from fftw_malloc (aligned for FFTW's SIMD code paths).
 template <typename T>
@@ -32,24 +26,6 @@ class FftwBuffer {
   T* data_;
 };
 
-class FftwPlan {
- public:
-  explicit FftwPlan(fftw_plan plan) : plan_(plan) {}
-  ~FftwPlan() {
-    if (plan_) {
-      std::lock_guard<std::mutex> lock(PlannerMutex());
-      fftw_destroy_plan(plan_);
-    }
-  }
-  FftwPlan(const FftwPlan&) = delete;
-  FftwPlan& operator=(const FftwPlan&) = delete;
-  fftw_plan get() const { return plan_; }
-  explicit operator bool() const { return plan_ != nullptr; }
-
- private:
-  fftw_plan plan_;
-};
-
 // FFTW takes the length as an int.
 bool LengthFitsFftw(std::size_t n) { return n > 0 && n <= static_cast<std::size_t>(INT_MAX); }
 
@@ -59,20 +35,14 @@ bool ForwardFft(std::span<const double> input, std::span<double> output, FftMode
   const std::size_t n = input.size();
   if (!LengthFitsFftw(n) || output.size() != n) return false;
   const std::size_t bins = n / 2 + 1;
-  FftwBuffer<double> work(n);
   FftwBuffer<fftw_complex> spectrum(bins);
-  if (!work || !spectrum) return false;
-  fftw_plan raw;
-  {
-    std::lock_guard<std::mutex> lock(PlannerMutex());
-    // FFTW_ESTIMATE plans without running trial transforms and leaves the buffers alone.
-    raw = fftw_plan_dft_r2c_1d(static_cast<int>(n), work.get(), spectrum.get(), FFTW_ESTIMATE);
-  }
-  FftwPlan plan(raw);
+  if (!spectrum) return false;
+  // The transform reads the caller's samples in place and leaves them unchanged.
+  const SharedFftwPlan plan = RealToComplexPlan(static_cast<int>(n), input.data(), spectrum.get());
   if (!plan) return false;
-  std::copy(input.begin(), input.end(), work.get());
-  fftw_execute(plan.get());
+  fftw_execute_dft_r2c(plan->get(), const_cast<double*>(input.data()), spectrum.get());
 
+  // The spectrum is complete before the output is written, so output may alias the input.
   const fftw_complex* x = spectrum.get();
   if (mode == FftMode::kAmplitude) {
     for (std::size_t k = 0; k < bins; ++k) output[k] = std::sqrt(x[k][0] * x[k][0] + x[k][1] * x[k][1]);
@@ -88,25 +58,20 @@ bool InverseFft(std::span<const double> amplitude, std::span<const double> phase
   if (!LengthFitsFftw(n) || phase.size() != n || output.size() != n) return false;
   const std::size_t bins = n / 2 + 1;
   FftwBuffer<fftw_complex> spectrum(bins);
-  FftwBuffer<double> signal(n);
-  if (!spectrum || !signal) return false;
-  fftw_plan raw;
-  {
-    std::lock_guard<std::mutex> lock(PlannerMutex());
-    raw = fftw_plan_dft_c2r_1d(static_cast<int>(n), spectrum.get(), signal.get(), FFTW_ESTIMATE);
-  }
-  FftwPlan plan(raw);
+  if (!spectrum) return false;
+  // Planning leaves the output alone, so a failing plan writes nothing.
+  const SharedFftwPlan plan = ComplexToRealPlan(static_cast<int>(n), spectrum.get(), output.data());
   if (!plan) return false;
-  // The spectrum is built in full before the output is touched, so output may alias an input.
+  // The spectrum is built in full before the transform writes the output, so output may be the
+  // amplitude (or phase) series itself.
   fftw_complex* z = spectrum.get();
   for (std::size_t k = 0; k < bins; ++k) {
     z[k][0] = amplitude[k] * std::cos(phase[k]);
     z[k][1] = amplitude[k] * std::sin(phase[k]);
   }
-  fftw_execute(plan.get());
+  fftw_execute_dft_c2r(plan->get(), spectrum.get(), output.data());
   const double scale = static_cast<double>(n);
-  const double* s = signal.get();
-  for (std::size_t i = 0; i < n; ++i) output[i] = s[i] / scale;
+  for (double& v : output) v /= scale;
   return true;
 }
 

@@ -6,7 +6,8 @@
 //
 // Both routines write all n output samples or, when a plan or a buffer cannot be made, nothing at
 // all (the caller's prefilled samples remain); they return whether they wrote. Planning is
-// serialised by one process-wide mutex, so the routines may run on several threads at once.
+// serialised by one process-wide mutex and recent plans are reused (fft_plan_cache.h), so the
+// routines may run on several threads at once.
 #include <span>
 
 namespace calc {

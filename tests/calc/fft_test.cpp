@@ -93,22 +93,50 @@ TEST(FftTest, WritesNothingWhenItCannotTransform) {
   for (double v : shortOut) EXPECT_EQ(v, core::InvalidValue);
 }
 
+TEST(FftTest, ReusedPlansServeArraysOfAnyAlignment) {
+  // The same length from a buffer shifted by one sample: a plan made for the first alignment
+  // must not be run on the second.
+  std::vector<double> storage(1025);
+  for (std::size_t i = 0; i < storage.size(); ++i) storage[i] = std::sin(0.05 * i * i);
+  const std::span<const double> aligned(storage.data(), 1024);
+  const std::span<const double> shifted(storage.data() + 1, 1024);
+  std::vector<double> a(1024), b(1024), c(1024);
+  ASSERT_TRUE(ForwardFft(aligned, a, FftMode::kAmplitude));
+  ASSERT_TRUE(ForwardFft(shifted, b, FftMode::kAmplitude));
+  const std::vector<double> copy(shifted.begin(), shifted.end());
+  ASSERT_TRUE(ForwardFft(copy, c, FftMode::kAmplitude));
+  EXPECT_EQ(b, c);
+  std::vector<double> back(storage.begin() + 1, storage.end());
+  std::vector<double> phase(1024);
+  ForwardFft(shifted, phase, FftMode::kPhase);
+  ASSERT_TRUE(InverseFft(b, phase, std::span<double>(storage.data() + 1, 1024)));
+  ExpectClose(std::span<const double>(storage.data() + 1, 1024), back, 1e-12, "inverse into a shifted buffer");
+}
+
 TEST(FftTest, TransformsOnSeveralThreadsAtOnce) {
-  std::vector<double> signal(997);
-  for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = std::cos(0.01 * i * i);
-  const auto expected = Forward(signal, FftMode::kAmplitude);
-  std::vector<std::vector<double>> results(4);
+  // Three lengths per thread push plans out of the cache while other threads run them.
+  const std::size_t lengths[] = {997, 1024, 1500};
+  std::vector<std::vector<double>> signals, expected;
+  for (std::size_t n : lengths) {
+    std::vector<double> signal(n);
+    for (std::size_t i = 0; i < n; ++i) signal[i] = std::cos(0.01 * i * i);
+    expected.push_back(Forward(signal, FftMode::kAmplitude));
+    signals.push_back(std::move(signal));
+  }
+  std::vector<int> mismatches(4, 0);
   std::vector<std::thread> threads;
-  for (auto& result : results) {
-    threads.emplace_back([&signal, &result] {
-      for (int round = 0; round < 20; ++round) {
-        result.assign(signal.size(), 0.0);
-        ForwardFft(signal, result, FftMode::kAmplitude);
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 30; ++round) {
+        const std::size_t which = (t + static_cast<std::size_t>(round)) % 3;
+        std::vector<double> result(signals[which].size(), 0.0);
+        ForwardFft(signals[which], result, FftMode::kAmplitude);
+        if (result != expected[which]) ++mismatches[t];
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  for (const auto& result : results) EXPECT_EQ(result, expected);
+  for (int count : mismatches) EXPECT_EQ(count, 0);
 }
 
 }  // namespace

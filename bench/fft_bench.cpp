@@ -1,0 +1,44 @@
+// FFT amplitude spectrum of a power-of-two and of a prime length (compared with numpy.fft by
+// fft_compare.py).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "calc/fft.h"
+
+namespace {
+
+std::vector<double> Signal(std::size_t n) {
+  std::vector<double> y(n);
+  for (std::size_t i = 0; i < n; ++i) y[i] = std::sin(0.001 * static_cast<double>(i)) + 0.1 * std::cos(0.37 * i * i);
+  return y;
+}
+
+void BM_FftAmplitude(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<double> signal = Signal(n);
+  std::vector<double> amplitude(n);
+  for (auto _ : state) {
+    calc::ForwardFft(signal, amplitude, calc::FftMode::kAmplitude);
+    benchmark::DoNotOptimize(amplitude.data());
+  }
+}
+
+void BM_FftRoundTrip(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<double> signal = Signal(n);
+  std::vector<double> amplitude(n), phase(n);
+  for (auto _ : state) {
+    calc::ForwardFft(signal, amplitude, calc::FftMode::kAmplitude);
+    calc::ForwardFft(signal, phase, calc::FftMode::kPhase);
+    calc::InverseFft(amplitude, phase, amplitude);
+    benchmark::DoNotOptimize(amplitude.data());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FftAmplitude)->Arg(1 << 20)->Arg(1000003)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftRoundTrip)->Arg(1 << 20)->Arg(1000003)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
