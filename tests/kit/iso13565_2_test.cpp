@@ -103,13 +103,14 @@ TEST(Iso13565_2, LevelProfileHasNoCoreHeight) {
   const std::vector<double> z(50, 1.25);
   const Evaluation e = Evaluate(z, 50, 0);
   ASSERT_EQ(e.code, 0);
-  EXPECT_EQ(e.record.rk, 0);
-  EXPECT_EQ(e.record.m, 0);
-  EXPECT_EQ(e.record.t, 1.25);
-  EXPECT_EQ(e.record.rpk, 0);
-  EXPECT_EQ(e.record.rvk, 0);
-  EXPECT_EQ(e.record.rpkStar, 0);
-  EXPECT_EQ(e.record.rvkStar, 0);
+  // "+" compares copies: the doubles of the packed record are not 8-byte aligned.
+  EXPECT_EQ(+e.record.rk, 0);
+  EXPECT_EQ(+e.record.m, 0);
+  EXPECT_EQ(+e.record.t, 1.25);
+  EXPECT_EQ(+e.record.rpk, 0);
+  EXPECT_EQ(+e.record.rvk, 0);
+  EXPECT_EQ(+e.record.rpkStar, 0);
+  EXPECT_EQ(+e.record.rvkStar, 0);
   EXPECT_EQ(e.record.r1, 0);
 }
 

@@ -21,7 +21,7 @@ constexpr double kPi = 3.141592653589793;
 
 struct Evaluation {
   int32_t code = 0;
-  Iso4287Record record{};
+  alignas(8) Iso4287Record record{};  // its doubles and pointers then sit at 8-byte boundaries
   std::vector<double> work;
 };
 
