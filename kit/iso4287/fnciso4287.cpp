@@ -13,10 +13,14 @@
 //   (so 7 points are the least), µm/mm divided by 1000. Rdq is its root mean square, Rda the mean
 //   of its absolute value. Rlq = 2 pi Rq / Rdq and Rla = 2 pi Ra / Rda, in mm; the missing-value
 //   marker when the slope parameter is 0.
-// - Profile elements over the whole evaluation length: mean-line crossings interpolated linearly
-//   between samples; height discrimination 10 % of Rz, width discrimination 1 % of the sampling
-//   length; a peak or valley below either limit is absorbed by the run before it (details in
-//   profile_elements.h); elements cut by either end of the evaluation length are not counted.
+// - Profile elements over the whole evaluation length. The profile is cut into peak runs
+//   (height > 0) and valley runs (height <= 0) at its mean-line crossings, interpolated linearly
+//   between the two samples around each crossing. A run counts as a peak or valley only when its
+//   highest height (deepest depth) reaches 10 % of Rz and its width reaches 1 % of the sampling
+//   length; a run that falls short is absorbed by the run before it (dropped before the first
+//   counted run), and counted runs of the same kind that then meet become one. An element is a
+//   counted peak and the counted valley after it; elements cut by either end of the evaluation
+//   length are not counted.
 //   Rsm = mean element width (mm), Rc = mean element height (peak height + valley depth),
 //   RPc = 10 mm / Rsm (elements per centimetre). All three are the missing-value marker when no
 //   complete element exists.
