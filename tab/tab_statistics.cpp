@@ -15,6 +15,8 @@
 namespace tab {
 namespace {
 
+constexpr int64_t kParallelSamples = int64_t{1} << 20;
+
 struct ValidExtremes {
   double max = -DBL_MAX;
   double min = DBL_MAX;
@@ -85,9 +87,12 @@ void SGTabModel::UpdateStatistics(bool resetRanges) {
   const size_t count = std::min(m_displayedSeries.size(), m_seriesList.size());
   std::vector<calc::SeriesStatistics> stats(count);
   std::vector<ValidExtremes> extremes(count);
-  // Series are independent: one linear pass each, side by side.
+  // Series are independent: one linear pass each, side by side once there is enough to share
+  // (starting threads costs more than a short pass).
   const auto n = static_cast<int64_t>(count);
-#pragma omp parallel for schedule(dynamic, 1)
+  const int64_t visible = std::max<int64_t>(int64_t{m_visibleLast} - m_visibleFirst + 1, 0);
+  const bool parallel = n > 1 && visible * n >= kParallelSamples;
+#pragma omp parallel for schedule(dynamic, 1) if (parallel)
   for (int64_t i = 0; i < n; ++i) {
     const auto& series = m_displayedSeries[static_cast<size_t>(i)];
     stats[static_cast<size_t>(i)] = calc::ComputeSeriesStatistics(series, m_visibleFirst, m_visibleLast);
