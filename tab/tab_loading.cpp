@@ -37,10 +37,12 @@ bool AllFinite(const std::vector<double>& values) {
 
 }  // namespace
 
-bool SGTabModel::LoadFile(const std::wstring& path, bool startUpdating) {
+bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) {
   // A load that is already running (a message handled while one of its warnings is shown) is not
   // interrupted.
   if (m_loading) return false;
+  // A copy: the caller may pass m_fileName itself (reload), which Reset changes.
+  const std::wstring path = pathArgument;
   LoadingGuard guard(m_loading);
   Reset();
   m_fileLabel = path;
