@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace kit {
 namespace {
 
-// Kernels up to this many points are summed directly: below it the three transforms cost more.
+// Kernels up to this many points are summed directly: below it the transforms cost more.
 constexpr std::size_t kDirectKernelPoints = 64;
+// Positions per chunk handed out by the direct path.
+constexpr std::size_t kDirectChunk = 4096;
 
 struct FftwDeleter {
   void operator()(void* p) const { fftw_free(p); }
@@ -26,6 +27,8 @@ FftwBuffer<T> AllocateFftw(std::size_t count) {
   return FftwBuffer<T>(p);
 }
 
+std::size_t Wrap(long long index, long long n) { return static_cast<std::size_t>(((index % n) + n) % n); }
+
 }  // namespace
 
 std::mutex& FftwPlannerMutex() {
@@ -33,22 +36,11 @@ std::mutex& FftwPlannerMutex() {
   return mutex;
 }
 
-std::size_t FastFftSize(std::size_t minimum) {
-  for (std::size_t size = std::max<std::size_t>(minimum, 1);; ++size) {
-    std::size_t rest = size;
-    for (std::size_t p : {2u, 3u, 5u, 7u})
-      while (rest % p == 0) rest /= p;
-    if (rest == 1) return size;
-  }
-}
-
 struct KernelCorrelator::Fft {
-  std::size_t size = 0;  // transform length N
-  std::size_t bins = 0;  // N / 2 + 1
-  FftwBuffer<double> real;
-  FftwBuffer<fftw_complex> spectrum;
+  std::size_t block = 0;   // transform length B
+  std::size_t bins = 0;    // B / 2 + 1
+  std::size_t step = 0;    // positions per block, B - 2M
   std::vector<FftwBuffer<fftw_complex>> kernelSpectra;
-  std::vector<FftwBuffer<fftw_complex>> signalSpectra;
   fftw_plan forward = nullptr;
   fftw_plan backward = nullptr;
 
@@ -63,87 +55,129 @@ KernelCorrelator::KernelCorrelator(std::size_t n, std::size_t halfWidth, Profile
                                    std::vector<std::vector<double>> kernels)
     : n_(n), halfWidth_(halfWidth), kind_(kind), kernels_(std::move(kernels)) {
   const std::size_t kernelPoints = 2 * halfWidth_ + 1;
-  const bool direct = kernelPoints <= kDirectKernelPoints &&
-                      (kind_ == ProfileKind::Open || kernelPoints <= n_);
-  if (direct) return;
+  if (kernelPoints <= kDirectKernelPoints) return;
 
   fft_ = std::make_unique<Fft>();
   Fft& f = *fft_;
-  // Open: zero padding of at least M on one side keeps the wrapped-around terms in zeros.
-  f.size = kind_ == ProfileKind::Closed ? n_ : FastFftSize(n_ + halfWidth_ + 1);
-  f.bins = f.size / 2 + 1;
-  f.real = AllocateFftw<double>(f.size);
-  f.spectrum = AllocateFftw<fftw_complex>(f.bins);
+  // Blocks of about four kernel lengths (a power of two), but no longer than the profile needs.
+  std::size_t block = 1024;
+  while (block < 4 * kernelPoints) block *= 2;
+  while (block / 2 >= n_ + 2 * halfWidth_ && block / 2 > 2 * halfWidth_) block /= 2;
+  f.block = block;
+  f.bins = block / 2 + 1;
+  f.step = block - 2 * halfWidth_;
+
+  auto real = AllocateFftw<double>(f.block);
+  auto spectrum = AllocateFftw<fftw_complex>(f.bins);
   {
     std::lock_guard lock(FftwPlannerMutex());
-    f.forward = fftw_plan_dft_r2c_1d(static_cast<int>(f.size), f.real.get(), f.spectrum.get(),
-                                     FFTW_ESTIMATE);
-    f.backward = fftw_plan_dft_c2r_1d(static_cast<int>(f.size), f.spectrum.get(), f.real.get(),
-                                      FFTW_ESTIMATE);
+    f.forward = fftw_plan_dft_r2c_1d(static_cast<int>(f.block), real.get(), spectrum.get(), FFTW_ESTIMATE);
+    f.backward = fftw_plan_dft_c2r_1d(static_cast<int>(f.block), spectrum.get(), real.get(), FFTW_ESTIMATE);
   }
   if (!f.forward || !f.backward) throw std::bad_alloc();
 
-  // Correlation with k is circular convolution with r, r[(-u) mod N] += k(u); the 1/N of the
+  // Correlation with k is circular convolution with r, r[(-u) mod B] = k(u); the 1/B of the
   // unnormalised inverse transform is folded into the kernel spectra.
-  const double scale = 1.0 / static_cast<double>(f.size);
-  const long long size = static_cast<long long>(f.size);
+  const double scale = 1.0 / static_cast<double>(f.block);
+  const long long size = static_cast<long long>(f.block);
   for (const auto& kernel : kernels_) {
-    std::fill(f.real.get(), f.real.get() + f.size, 0.0);
+    std::fill(real.get(), real.get() + f.block, 0.0);
     for (std::size_t i = 0; i < kernelPoints; ++i) {
-      long long u = static_cast<long long>(i) - static_cast<long long>(halfWidth_);
-      long long index = ((-u) % size + size) % size;
-      f.real[index] += kernel[i] * scale;
+      const long long u = static_cast<long long>(i) - static_cast<long long>(halfWidth_);
+      real[Wrap(-u, size)] += kernel[i] * scale;
     }
-    fftw_execute_dft_r2c(f.forward, f.real.get(), f.spectrum.get());
-    auto spectrum = AllocateFftw<fftw_complex>(f.bins);
-    std::memcpy(spectrum.get(), f.spectrum.get(), sizeof(fftw_complex) * f.bins);
-    f.kernelSpectra.push_back(std::move(spectrum));
+    auto kernelSpectrum = AllocateFftw<fftw_complex>(f.bins);
+    fftw_execute_dft_r2c(f.forward, real.get(), kernelSpectrum.get());
+    f.kernelSpectra.push_back(std::move(kernelSpectrum));
   }
 }
 
 KernelCorrelator::~KernelCorrelator() = default;
 
-void KernelCorrelator::SetSignal(std::size_t slot, std::span<const double> signal) {
-  if (!fft_) {
-    if (signals_.size() <= slot) signals_.resize(slot + 1);
-    signals_[slot].assign(signal.begin(), signal.end());
-    return;
-  }
-  Fft& f = *fft_;
-  while (f.signalSpectra.size() <= slot) f.signalSpectra.push_back(AllocateFftw<fftw_complex>(f.bins));
-  std::copy(signal.begin(), signal.end(), f.real.get());
-  std::fill(f.real.get() + n_, f.real.get() + f.size, 0.0);
-  fftw_execute_dft_r2c(f.forward, f.real.get(), f.signalSpectra[slot].get());
+void KernelCorrelator::Run(std::span<const std::span<const double>> signals,
+                           std::span<const CorrelationPair> pairs,
+                           const CorrelationConsumer& consume) const {
+  if (fft_) RunFft(signals, pairs, consume);
+  else RunDirect(signals, pairs, consume);
 }
 
-void KernelCorrelator::Correlate(std::size_t slot, std::size_t kernel, std::span<double> result) {
-  if (!fft_) {
-    const std::vector<double>& s = signals_[slot];
-    const std::vector<double>& k = kernels_[kernel];
-    const long long n = static_cast<long long>(n_);
-    const long long m = static_cast<long long>(halfWidth_);
-    for (long long i = 0; i < n; ++i) {
-      double sum = 0.0;
-      if (kind_ == ProfileKind::Open) {
-        const long long lo = std::max(-m, -i), hi = std::min(m, n - 1 - i);
-        for (long long u = lo; u <= hi; ++u) sum += k[u + m] * s[i + u];
-      } else {
-        for (long long u = -m; u <= m; ++u) sum += k[u + m] * s[((i + u) % n + n) % n];
+void KernelCorrelator::RunDirect(std::span<const std::span<const double>> signals,
+                                 std::span<const CorrelationPair> pairs,
+                                 const CorrelationConsumer& consume) const {
+  const long long n = static_cast<long long>(n_);
+  const long long m = static_cast<long long>(halfWidth_);
+  std::vector<std::vector<double>> out(pairs.size(), std::vector<double>(std::min(kDirectChunk, n_)));
+  std::vector<const double*> values(pairs.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) values[p] = out[p].data();
+  for (long long first = 0; first < n; first += static_cast<long long>(kDirectChunk)) {
+    const long long count = std::min<long long>(static_cast<long long>(kDirectChunk), n - first);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const std::span<const double> s = signals[pairs[p].signal];
+      const std::vector<double>& k = kernels_[pairs[p].kernel];
+      for (long long t = 0; t < count; ++t) {
+        const long long i = first + t;
+        double sum = 0.0;
+        if (kind_ == ProfileKind::Open) {
+          const long long lo = std::max(-m, -i), hi = std::min(m, n - 1 - i);
+          for (long long u = lo; u <= hi; ++u) sum += k[u + m] * s[i + u];
+        } else {
+          for (long long u = -m; u <= m; ++u) sum += k[u + m] * s[Wrap(i + u, n)];
+        }
+        out[p][t] = sum;
       }
-      result[i] = sum;
     }
-    return;
+    consume(static_cast<std::size_t>(first), static_cast<std::size_t>(count), values);
   }
-  Fft& f = *fft_;
-  const fftw_complex* a = f.signalSpectra[slot].get();
-  const fftw_complex* b = f.kernelSpectra[kernel].get();
-  fftw_complex* c = f.spectrum.get();
-  for (std::size_t i = 0; i < f.bins; ++i) {
-    c[i][0] = a[i][0] * b[i][0] - a[i][1] * b[i][1];
-    c[i][1] = a[i][0] * b[i][1] + a[i][1] * b[i][0];
+}
+
+void KernelCorrelator::RunFft(std::span<const std::span<const double>> signals,
+                              std::span<const CorrelationPair> pairs,
+                              const CorrelationConsumer& consume) const {
+  const Fft& f = *fft_;
+  const long long n = static_cast<long long>(n_);
+  const long long m = static_cast<long long>(halfWidth_);
+  const long long block = static_cast<long long>(f.block);
+
+  auto input = AllocateFftw<double>(f.block);
+  auto product = AllocateFftw<fftw_complex>(f.bins);
+  std::vector<FftwBuffer<fftw_complex>> spectra;
+  for (std::size_t s = 0; s < signals.size(); ++s) spectra.push_back(AllocateFftw<fftw_complex>(f.bins));
+  std::vector<FftwBuffer<double>> out;
+  std::vector<const double*> values(pairs.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    out.push_back(AllocateFftw<double>(f.block));
+    values[p] = out[p].get() + m;  // position first + t sits at t + M of the block
   }
-  fftw_execute_dft_c2r(f.backward, c, f.real.get());
-  std::copy(f.real.get(), f.real.get() + n_, result.begin());
+
+  for (long long first = 0; first < n; first += static_cast<long long>(f.step)) {
+    const long long count = std::min<long long>(static_cast<long long>(f.step), n - first);
+    // The block holds the signal from first - M on.
+    for (std::size_t s = 0; s < signals.size(); ++s) {
+      const double* x = signals[s].data();
+      const long long begin = first - m;
+      if (kind_ == ProfileKind::Open) {
+        const long long lo = std::max<long long>(0, -begin);
+        const long long hi = std::min<long long>(block, n - begin);
+        std::fill(input.get(), input.get() + lo, 0.0);
+        if (hi > lo) std::memcpy(input.get() + lo, x + begin + lo, sizeof(double) * (hi - lo));
+        std::fill(input.get() + std::max(lo, hi), input.get() + block, 0.0);
+      } else {
+        for (long long j = 0; j < block; ++j) input[j] = x[Wrap(begin + j, n)];
+      }
+      fftw_execute_dft_r2c(f.forward, input.get(), spectra[s].get());
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const fftw_complex* a = spectra[pairs[p].signal].get();
+      const fftw_complex* b = f.kernelSpectra[pairs[p].kernel].get();
+      fftw_complex* c = product.get();
+      for (std::size_t i = 0; i < f.bins; ++i) {
+        c[i][0] = a[i][0] * b[i][0] - a[i][1] * b[i][1];
+        c[i][1] = a[i][0] * b[i][1] + a[i][1] * b[i][0];
+      }
+      fftw_execute_dft_c2r(f.backward, c, out[p].get());
+    }
+    consume(static_cast<std::size_t>(first), static_cast<std::size_t>(count), values);
+  }
 }
 
 }  // namespace kit

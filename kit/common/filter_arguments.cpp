@@ -13,20 +13,26 @@ int32_t CheckFilterArguments(const double* heights, const double* output, int32_
   return ISO16610_OK;
 }
 
-FilterInput::FilterInput(const double* source, const unsigned char* mask, int32_t n, double marker_)
-    : heights(source, source + n), weights(static_cast<std::size_t>(n)), marker(marker_) {
-  for (int32_t i = 0; i < n; ++i) {
-    const bool present = !IsMissingSample(heights[i], marker) && (!mask || mask[i] != 0);
+FilterInput::FilterInput(const double* source, const double* output, const unsigned char* mask,
+                         int32_t n, double marker_)
+    : weights(static_cast<std::size_t>(n)), marker(marker_) {
+  const std::size_t count = static_cast<std::size_t>(n);
+  const bool overlap = output < source + count && source < output + count;
+  if (overlap) {
+    copy_.assign(source, source + count);
+    source = copy_.data();
+  }
+  heights = std::span<const double>(source, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool present = !IsMissingSample(source[i], marker) && (!mask || mask[i] != 0);
     weights[i] = present ? 1.0 : 0.0;
     if (present) ++presentCount;
   }
 }
 
-void FilterInput::WriteResult(std::span<const double> result, double* output) const {
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    const double value = result[i];
-    output[i] = weights[i] == 0.0 || value == kMissingValue ? marker : value;
-  }
+void FilterInput::MarkMissing(std::span<double> result) const {
+  for (std::size_t i = 0; i < result.size(); ++i)
+    if (weights[i] == 0.0 || result[i] == kMissingValue) result[i] = marker;
 }
 
 }  // namespace kit

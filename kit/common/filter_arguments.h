@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "common/work_buffer.h"
 #include "kit/iso16610.h"
 
 namespace kit {
@@ -28,18 +29,22 @@ inline bool IsMissingSample(double height, double marker) {
 int32_t CheckFilterArguments(const double* heights, const double* output, int32_t n, double dx,
                              double cutoff, int32_t minimumPoints);
 
-// A private copy of the input heights with their weights (1 present, 0 missing); the copy lets the
-// caller pass the same array as input and output.
+// The input of a filter: the heights (the caller's array, or a private copy when the caller passes
+// one array as input and output) and their weights (1 present, 0 missing).
 struct FilterInput {
-  FilterInput(const double* heights, const unsigned char* mask, int32_t n, double marker);
+  FilterInput(const double* heights, const double* output, const unsigned char* mask, int32_t n,
+              double marker);
 
-  std::vector<double> heights;
-  std::vector<double> weights;
+  std::span<const double> heights;
+  WorkVector<double> weights;
   std::size_t presentCount = 0;
   double marker;
 
-  // Writes result to output, with the marker where the input sample was missing.
-  void WriteResult(std::span<const double> result, double* output) const;
+  // Puts the marker where the input sample was missing or the filter found nothing to compute.
+  void MarkMissing(std::span<double> result) const;
+
+ private:
+  WorkVector<double> copy_;
 };
 
 // Runs body and turns an escaping exception into a negative status: nothing may unwind through
@@ -55,19 +60,20 @@ int32_t RunGuarded(Body&& body) noexcept {
   }
 }
 
-// The frame of a mean-line filter export: argument checks, a private copy of the input, the
-// exception guard and the output with markers at missing samples. compute(input, line) fills the
-// n values of line.
+// The frame of a mean-line filter export: argument checks, the input and its weights, the
+// exception guard and the markers at missing samples. compute(input, line) fills the n values of
+// line, which is the caller's output array (only a failure after the checks can leave it half
+// written, and then the export reports the failure).
 template <class Compute>
 int32_t RunMeanLineExport(const double* heights, double* output, const unsigned char* mask,
                           int32_t n, double dx, double cutoff, Compute&& compute) noexcept {
   if (int32_t status = CheckFilterArguments(heights, output, n, dx, cutoff, kMinimumMeanLinePoints))
     return status;
   return RunGuarded([&] {
-    FilterInput input(heights, mask, n, kMissingValue);
-    std::vector<double> line(input.heights.size());
-    compute(input, std::span<double>(line));
-    input.WriteResult(line, output);
+    FilterInput input(heights, output, mask, n, kMissingValue);
+    const std::span<double> line(output, static_cast<std::size_t>(n));
+    compute(input, line);
+    input.MarkMissing(line);
     return int32_t{ISO16610_OK};
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/filter_arguments.h"
 #include "common/gaussian_weights.h"
@@ -57,17 +58,36 @@ GaussianRegressionFilter::GaussianRegressionFilter(std::size_t n, double dx, dou
   // On an open profile no sample lies further than n - 1 away, so a wider kernel changes nothing.
   const std::size_t cap = kind == ProfileKind::Open ? (n > 0 ? n - 1 : 0) : kMaxClosedHalfWidth;
   halfWidth_ = GaussianHalfWidth(dx, cutoff, degree, cap);
-  gauss_ = GaussianWeights(dx, cutoff, degree, halfWidth_);
-  for (double g : gauss_) gaussSum_ += g;
-
-  // Kernels g(u) * (u / h)^m, m = 0..2 * degree, in scaled offsets to keep the moments near 1.
-  const double h = static_cast<double>(std::max<std::size_t>(halfWidth_, 1));
-  std::vector<std::vector<double>> kernels(2 * degree + 1, gauss_);
   const long long m = static_cast<long long>(halfWidth_);
-  for (int power = 1; power <= 2 * degree; ++power)
-    for (long long u = -m; u <= m; ++u)
-      kernels[power][u + m] = gauss_[u + m] * std::pow(static_cast<double>(u) / h, power);
-  correlator_ = std::make_unique<KernelCorrelator>(n, halfWidth_, kind, std::move(kernels));
+  // Kernels g(u) * (u / h)^power, power = 0..2 * degree, in scaled offsets to keep the moments
+  // near 1.
+  const double h = static_cast<double>(std::max<std::size_t>(halfWidth_, 1));
+  const int powers = 2 * degree + 1;
+  std::vector<std::vector<double>> kernels;
+  std::size_t kernelHalfWidth = halfWidth_;
+  if (kind == ProfileKind::Closed && 2 * halfWidth_ + 1 > n) {
+    // Longer than the period: fold the kernel around the profile (offsets 0..n-1 suffice).
+    kernelHalfWidth = n - 1;
+    kernels.assign(powers, std::vector<double>(2 * n - 1, 0.0));
+    const double width = RegressionAlpha(degree) * cutoff;
+    const long long period = static_cast<long long>(n);
+    for (long long u = -m; u <= m; ++u) {
+      const double x = static_cast<double>(u) * dx / width;
+      const double g = std::exp(-std::numbers::pi * x * x);
+      const std::size_t at = static_cast<std::size_t>(((u % period) + period) % period) + (n - 1);
+      double term = g;
+      for (int power = 0; power < powers; ++power, term *= static_cast<double>(u) / h) kernels[power][at] += term;
+      gaussSum_ += g;
+    }
+  } else {
+    gauss_ = GaussianWeights(dx, cutoff, degree, halfWidth_);
+    for (double g : gauss_) gaussSum_ += g;
+    kernels.assign(powers, gauss_);
+    for (int power = 1; power < powers; ++power)
+      for (long long u = -m; u <= m; ++u)
+        kernels[power][u + m] = gauss_[u + m] * std::pow(static_cast<double>(u) / h, power);
+  }
+  correlator_ = std::make_unique<KernelCorrelator>(n, kernelHalfWidth, kind, std::move(kernels));
 }
 
 void GaussianRegressionFilter::Apply(std::span<const double> heights_um,
@@ -75,44 +95,50 @@ void GaussianRegressionFilter::Apply(std::span<const double> heights_um,
                                      std::span<double> meanLine_um) {
   const std::size_t n = n_;
   const int moments = 2 * degree_ + 1;
-  const bool unitWeights = std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
-
-  std::vector<double> weighted(n);
-  for (std::size_t i = 0; i < n; ++i) weighted[i] = weights[i] == 0.0 ? 0.0 : weights[i] * heights_um[i];
-
-  std::vector<std::vector<double>> s(moments), t(degree_ + 1);
-  for (auto& v : t) v.resize(n);
-  correlator_->SetSignal(1, weighted);
-  for (int k = 0; k <= degree_; ++k) correlator_->Correlate(1, k, t[k]);
-
-  for (auto& v : s) v.resize(n);
-  if (unitWeights && degree_ == 0) {
-    // The sum of the weights present needs no transform: the whole kernel inside, a part of it at
-    // the ends of an open profile (a running sum of the kernel).
-    if (kind_ == ProfileKind::Closed) {
-      std::fill(s[0].begin(), s[0].end(), gaussSum_);
-    } else {
-      std::vector<double> running(gauss_.size() + 1, 0.0);
-      for (std::size_t k = 0; k < gauss_.size(); ++k) running[k + 1] = running[k] + gauss_[k];
-      const long long m = static_cast<long long>(halfWidth_), count = static_cast<long long>(n);
-      for (long long i = 0; i < count; ++i) {
-        const long long lo = std::max(-m, -i), hi = std::min(m, count - 1 - i);
-        s[0][i] = running[hi + m + 1] - running[lo + m];
-      }
-    }
-  } else {
-    correlator_->SetSignal(0, weights);
-    for (int k = 0; k < moments; ++k) correlator_->Correlate(0, k, s[k]);
-  }
-
   const double floor = 1e-11 * gaussSum_;
-  for (std::size_t i = 0; i < n; ++i) {
-    double sm[5], tm[3];
-    for (int k = 0; k < moments; ++k) sm[k] = s[k][i];
-    for (int k = 0; k <= degree_; ++k) tm[k] = t[k][i];
-    double value;
-    meanLine_um[i] = SolveLocalFit(sm, tm, degree_, floor, value) ? value : kMissingValue;
+  const bool unitWeights =
+      std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
+
+  if (unitWeights && degree_ == 0) {
+    // The Gaussian filter: one correlation; the sum of the weights present needs no transform:
+    // the whole kernel inside, a part of it at the ends of an open profile.
+    std::vector<double> running;
+    if (kind_ == ProfileKind::Open) {
+      running.assign(gauss_.size() + 1, 0.0);
+      for (std::size_t k = 0; k < gauss_.size(); ++k) running[k + 1] = running[k] + gauss_[k];
+    }
+    const long long m = static_cast<long long>(halfWidth_), count = static_cast<long long>(n);
+    const std::span<const double> signals[] = {heights_um};
+    const CorrelationPair pairs[] = {{0, 0}};
+    correlator_->Run(signals, pairs, [&](std::size_t first, std::size_t size, const std::vector<const double*>& v) {
+      for (std::size_t t = 0; t < size; ++t) {
+        const long long i = static_cast<long long>(first + t);
+        double sum = gaussSum_;
+        if (kind_ == ProfileKind::Open) {
+          const long long lo = std::max(-m, -i), hi = std::min(m, count - 1 - i);
+          sum = running[hi + m + 1] - running[lo + m];
+        }
+        meanLine_um[first + t] = v[0][t] / sum;
+      }
+    });
+    return;
   }
+
+  weighted_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) weighted_[i] = weights[i] == 0.0 ? 0.0 : weights[i] * heights_um[i];
+  const std::span<const double> signals[] = {weights, weighted_};
+  std::vector<CorrelationPair> pairs;
+  for (int k = 0; k < moments; ++k) pairs.push_back({0, static_cast<std::size_t>(k)});
+  for (int k = 0; k <= degree_; ++k) pairs.push_back({1, static_cast<std::size_t>(k)});
+  correlator_->Run(signals, pairs, [&](std::size_t first, std::size_t size, const std::vector<const double*>& v) {
+    for (std::size_t t = 0; t < size; ++t) {
+      double sm[5], tm[3];
+      for (int k = 0; k < moments; ++k) sm[k] = v[k][t];
+      for (int k = 0; k <= degree_; ++k) tm[k] = v[moments + k][t];
+      double value;
+      meanLine_um[first + t] = SolveLocalFit(sm, tm, degree_, floor, value) ? value : kMissingValue;
+    }
+  });
 }
 
 }  // namespace kit

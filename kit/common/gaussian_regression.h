@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fft_correlator.h"
+#include "common/work_buffer.h"
 
 namespace kit {
 
@@ -20,21 +21,20 @@ class GaussianRegressionFilter {
   // dx and cutoff in one unit; degree 0..2; n >= 1.
   GaussianRegressionFilter(std::size_t n, double dx, double cutoff, int degree, ProfileKind kind);
 
-  // meanLine[i] gets the missing-value marker where the weights around i leave nothing to fit.
-  // heights and meanLine hold n values each and may not overlap.
+  // meanLine[i] gets kMissingValue where the weights around i leave nothing to fit. heights and
+  // meanLine hold n values each and may not overlap.
   void Apply(std::span<const double> heights_um, std::span<const double> weights,
              std::span<double> meanLine_um);
-
-  std::size_t halfWidth() const { return halfWidth_; }
 
  private:
   std::size_t n_;
   int degree_;
   ProfileKind kind_;
-  std::size_t halfWidth_;
-  std::vector<double> gauss_;
+  std::size_t halfWidth_;      // of the weighting function
+  std::vector<double> gauss_;  // the weighting function at -M..M (open profiles)
   double gaussSum_ = 0.0;
   std::unique_ptr<KernelCorrelator> correlator_;
+  WorkVector<double> weighted_;  // weights * heights, kept for repeated (robust) passes
 };
 
 // Largest half-width (in samples) that a closed profile accepts: the weighting function is wrapped

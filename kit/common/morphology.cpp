@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/filter_arguments.h"
+#include "common/work_buffer.h"
 
 namespace kit {
 namespace {
@@ -184,7 +185,7 @@ void Dilate(std::span<const double> heights_um, std::span<const bool> valid,
 void Erode(std::span<const double> heights_um, std::span<const bool> valid,
            const StructuringElement& element, std::span<double> result_um) {
   // erosion(z) = -dilation(-z) with the reflected element.
-  std::vector<double> negated(heights_um.size());
+  WorkVector<double> negated(heights_um.size());
   for (std::size_t i = 0; i < negated.size(); ++i) negated[i] = valid[i] ? -heights_um[i] : 0.0;
   const StructuringElement reflected =
       element.shape == ElementShape::Profile ? Reflected(element) : element;
@@ -197,7 +198,7 @@ void ApplyMorphology(MorphologicalOperation operation, std::span<const double> h
                      std::span<double> result_um) {
   if (operation == MorphologicalOperation::Dilation) return Dilate(heights_um, valid, element, result_um);
   if (operation == MorphologicalOperation::Erosion) return Erode(heights_um, valid, element, result_um);
-  std::vector<double> first(heights_um.size());
+  WorkVector<double> first(heights_um.size());
   if (operation == MorphologicalOperation::Opening) Erode(heights_um, valid, element, first);
   else Dilate(heights_um, valid, element, first);
   // std::vector<bool> has no contiguous storage; copy into a plain bool array for the span.

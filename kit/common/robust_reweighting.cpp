@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "common/filter_arguments.h"
+#include "common/work_buffer.h"
 
 namespace kit {
 namespace {
 
-double MedianOf(std::vector<double>& values) {
+double MedianOf(WorkVector<double>& values) {
   const std::size_t half = values.size() / 2;
   std::nth_element(values.begin(), values.begin() + half, values.end());
   const double upper = values[half];
@@ -32,7 +33,7 @@ int RobustReweighting(std::span<const double> heights_um, std::span<const double
     if (presentWeights[i] != 0.0) largest = std::max(largest, std::fabs(heights_um[i]));
   const double noiseFloor = 1e-7 * largest;
 
-  std::vector<double> weights(n), next(n), magnitudes;
+  WorkVector<double> weights(n), next(n), magnitudes;
   magnitudes.reserve(n);
   int passes = 0;
   while (passes < kRobustMaxPasses) {

@@ -1,6 +1,5 @@
 // ISO 13565-1 reference line for profiles with deep valleys.
 #include <algorithm>
-#include <vector>
 
 #include "common/filter_arguments.h"
 #include "common/gaussian_regression.h"
@@ -17,9 +16,9 @@ KIT_EXPORT int32_t fnciso13565_1(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
     kit::GaussianRegressionFilter gaussian(line.size(), dx, cutoff, 0, kit::ProfileKind::Open);
-    std::vector<double> first(line.size());
+    kit::WorkVector<double> first(line.size());
     gaussian.Apply(in.heights, in.weights, first);
-    std::vector<double> suppressed(in.heights);
+    kit::WorkVector<double> suppressed(in.heights.begin(), in.heights.end());
     for (std::size_t i = 0; i < suppressed.size(); ++i)
       if (in.weights[i] != 0.0 && first[i] != kit::kMissingValue) suppressed[i] = std::max(suppressed[i], first[i]);
     gaussian.Apply(suppressed, in.weights, line);

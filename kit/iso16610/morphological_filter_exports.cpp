@@ -41,7 +41,7 @@ int32_t MorphologicalExport(kit::MorphologicalOperation operation, const double*
   }
 
   return kit::RunGuarded([&] {
-    kit::FilterInput input(heights, mask, n, options.missingValue);
+    kit::FilterInput input(heights, output, mask, n, options.missingValue);
     const std::size_t count = input.heights.size();
     kit::StructuringElement element;
     if (options.elementProfile) {
@@ -56,9 +56,9 @@ int32_t MorphologicalExport(kit::MorphologicalOperation operation, const double*
     }
     std::unique_ptr<bool[]> valid(new bool[count]);
     for (std::size_t i = 0; i < count; ++i) valid[i] = input.weights[i] != 0.0;
-    std::vector<double> result(count);
+    const std::span<double> result(output, count);
     kit::ApplyMorphology(operation, input.heights, std::span<const bool>(valid.get(), count), element, result);
-    input.WriteResult(result, output);
+    input.MarkMissing(result);
     return int32_t{ISO16610_OK};
   });
 }
