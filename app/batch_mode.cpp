@@ -1,4 +1,131 @@
-#include "app/seriograph_app.h"
+#include "app/batch_mode.h"
 
-// Batch mode is not built yet: with the batch flag the program ends at once, without a window.
-bool CSeriographApp::RunBatchMode(const CSGCommandLineInfo& info) { return info.m_batch; }
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/batch_output.h"
+#include "app/seriograph_app.h"
+#include "calc/operation_executor.h"
+#include "core/atomic_file.h"
+#include "core/calc_dataset.h"
+#include "core/data_file.h"
+#include "core/favorites_file.h"
+#include "core/log.h"
+#include "core/mat_file.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+// Ends the run: one line that names the cause, and the exit code for the caller.
+int Fail(int code, const std::string& key, const std::wstring& message) {
+  core::Log(key, core::LOG_ERROR) << message << std::endl;
+  return code;
+}
+
+bool WriteBytes(const std::wstring& path, std::span<const uint8_t> bytes) {
+  return core::WriteFileAtomically(core::NativePath(path), bytes);
+}
+
+int RunBatch(const CSGCommandLineInfo& info) {
+  const std::wstring dataPath = info.Value(kKeyBatchDataFile);
+  const std::wstring favoritesPath = info.Value(kKeyBatchFavoritesFile);
+  const std::wstring outputPath = info.Value(kKeyBatchOutputFile);
+
+  std::vector<std::vector<double>> series;
+  std::vector<std::wstring> labels;
+  std::vector<int> kinds;
+  int64_t endPosition = 0;
+  std::map<std::string, double> matParameters;
+  if (!core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters))
+    return Fail(kBatchDataFileUnreadable, "batch:data:failed", L"Cannot read the data file \"" + dataPath + L"\"");
+  for (const auto& s : series)
+    if (s.size() != series.front().size())
+      return Fail(kBatchSeriesLengthsDiffer, "batch:data:lengths", L"The series of \"" + dataPath + L"\" differ in length");
+
+  switch (core::ReadFavoritesFile(favoritesPath, core::kFavoritesReplace)) {
+    case core::FavoritesFileResult::kRead:
+      break;
+    case core::FavoritesFileResult::kNotOpened:
+      return Fail(kBatchFavoritesFileNotOpened, "batch:favorites:failed",
+                  L"Cannot open the favorites file \"" + favoritesPath + L"\"");
+    case core::FavoritesFileResult::kDamaged:
+      // Going on would silently apply the user's own favorites of the same names.
+      return Fail(kBatchFavoritesFileDamaged, "batch:favorites:damaged",
+                  L"The favorites file \"" + favoritesPath + L"\" is damaged");
+  }
+
+  // n separators give n + 1 names, empty ones included.
+  std::vector<std::wstring> names{L""};
+  for (wchar_t c : info.Value(kKeyBatchFavoriteNames)) {
+    if (c == L'\u00A7')
+      names.emplace_back();
+    else
+      names.back() += c;
+  }
+  if (names.size() != series.size())
+    return Fail(kBatchNameCountMismatch, "batch:names:count",
+                L"" + std::to_wstring(names.size()) + L" favorite names for " + std::to_wstring(series.size()) + L" series");
+
+  const auto& favorites = core::GetCalcDataset().GetFavorites();
+  std::vector<std::vector<std::wstring>> outputs(series.size());
+  for (size_t i = 0; i < series.size(); ++i) {
+    if (names[i].empty()) continue;
+    const core::Favorite* favorite = nullptr;
+    for (const auto& f : favorites)
+      if (f.name == names[i]) favorite = &f;  // the file's names are unique after a replace
+    if (!favorite)
+      return Fail(kBatchUnknownFavorite, "batch:favorite:unknown", L"No favorite named \"" + names[i] + L"\"");
+    for (const core::CalcStep& step : favorite->steps) {
+      std::wstring output = step.output;
+      series[i] = calc::ExecuteOperation(step.operation, step.parameters, output, static_cast<int>(i), series, nullptr);
+      outputs[i].push_back(output);
+    }
+  }
+
+  bool written = false;
+  switch (ChooseBatchOutputFormat(outputPath, dataPath)) {
+    case BatchOutputFormat::kMatV4:
+    case BatchOutputFormat::kMatV5: {
+      const bool levelFour = ChooseBatchOutputFormat(outputPath, dataPath) == BatchOutputFormat::kMatV4;
+      core::MatFileData data;
+      for (size_t i = 0; i < series.size(); ++i)
+        data.AddSeries(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""), "", "", series[i]);
+      if (levelFour) {
+        written = core::WriteMatV4File(core::NativePath(outputPath), data);
+      } else {
+        data.parameters = matParameters;
+        data.texts = BatchTextItems(outputs);
+        written = core::WriteMatV5File(core::NativePath(outputPath), data);
+      }
+      break;
+    }
+    case BatchOutputFormat::kRawDoubles: {
+      if (series.size() != 1)
+        return Fail(kBatchRawOutputNeedsOneSeries, "batch:output:series",
+                    L"Raw output takes exactly one series, not " + std::to_wstring(series.size()));
+      const auto* bytes = reinterpret_cast<const uint8_t*>(series.front().data());
+      written = WriteBytes(outputPath, std::span<const uint8_t>(bytes, series.front().size() * sizeof(double)));
+      break;
+    }
+    case BatchOutputFormat::kTextTable: {
+      const std::string table = BuildBatchTextTable(labels, series);
+      written = WriteBytes(outputPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+      break;
+    }
+  }
+  if (!written)
+    return Fail(kBatchOutputNotWritten, "batch:output:failed", L"Cannot write the output file \"" + outputPath + L"\"");
+  return kBatchSucceeded;
+}
+
+}  // namespace
+
+bool CSeriographApp::RunBatchMode(const CSGCommandLineInfo& info) {
+  if (!info.m_batch) return false;
+  m_exitCode = RunBatch(info);
+  return true;
+}

@@ -9,6 +9,9 @@
 #include "app/ipc_handoff.h"
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
+#include "calc/operation_catalogue.h"
+#include "core/calc_dataset.h"
+#include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/utilities.h"
@@ -49,6 +52,16 @@ bool CSeriographApp::InitInstance() {
   const std::wstring baseFolder = core::GetAppDataFolder();
   CreateSettingsFolders(baseFolder);
 
+  // Files hold persistent operation ids; the mapping must be in place before settings are read.
+  calc::InstallOperationIdMapping();
+  const std::wstring settingsFolder = baseFolder + L"/Seriograph";
+  const std::wstring programFolder = core::GetExeFolder();
+  const std::wstring displayFile = settingsFolder + L"/" + core::kDisplaySettingsFileName;
+  const std::wstring calcFile = settingsFolder + L"/" + core::kCalcSettingsFileName;
+  core::LoadWithFallback(core::GetDisplayDataset(), displayFile,
+                         programFolder + L"/" + core::kDisplaySettingsFileName);
+  core::LoadWithFallback(core::GetCalcDataset(), calcFile, programFolder + L"/" + core::kCalcSettingsFileName);
+
   if (RunBatchMode(info)) return false;
 
   const std::wstring ipcId = info.Value(kKeyIpcId);
@@ -88,9 +101,13 @@ bool CSeriographApp::InitInstance() {
     }
   }
 
+  // Only this road saves: batch mode and the hand-off leave the user's settings files alone.
+  core::GetDisplayDataset().Save(displayFile);
+  core::GetCalcDataset().Save(calcFile);
+
   platform::SetMessageSink(nullptr);
   platform::SetClipboardSink(nullptr);
   return false;
 }
 
-int CSeriographApp::ExitInstance() { return 0; }
+int CSeriographApp::ExitInstance() { return m_exitCode; }

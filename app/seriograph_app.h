@@ -27,6 +27,7 @@ class CSeriographApp {
   int m_nLanguage = 1;
 
  private:
+  int m_exitCode = 0;
   int m_argc = 0;
   char** m_argv = nullptr;
 };

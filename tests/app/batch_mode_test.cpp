@@ -1,0 +1,174 @@
+// Batch mode through the real program, with no display and a private settings folder: it must
+// write exactly the selected output or nothing, and tell its caller why it failed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/batch_mode.h"
+#include "app/batch_output.h"
+#include "calc/operation_catalogue.h"
+#include "core/calc_dataset.h"
+#include "core/favorites_file.h"
+#include "core/mat_file.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::RunProgram;
+using testing_support::TempFolder;
+using testing_support::WriteFileBytes;
+
+const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
+
+std::wstring Wide(const std::string& s) { return platform::DecodeNarrowText(s); }
+
+// Little-endian UTF-16 of an ASCII/Latin-1 text, "\n" as CR LF.
+std::string Utf16(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    if (c == L'\n') out += std::string("\r\0", 2);
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+class BatchModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calc::InstallOperationIdMapping();
+    // Favorites: A adds 5, B takes absolute values, R makes a linear regression (writes an output).
+    core::SeriographCalcDataset record;
+    record.GetFavorites() = {
+        {{{calc::FindOperationIndexById(0), L"5;+", L""}}, L"A"},
+        {{{calc::FindOperationIndexById(1), L"", L""}}, L"B"},
+        {{{calc::FindOperationIndexById(12), L"", L""}, {calc::FindOperationIndexById(0), L"1;+", L""}}, L"R"},
+    };
+    ASSERT_TRUE(core::WriteFavoritesFile(Wide(temp_ / "fav.sgf"), record));
+    WriteFileBytes(temp_ / "three.txt", "a b c\n1 -2 3\n-4 5 -6\n");
+    WriteFileBytes(temp_ / "two.txt", "x y\n1 -2\n3 4\n");
+    WriteFileBytes(temp_ / "one.txt", "1\n-2\n3\n");
+    WriteFileBytes(temp_ / "nolabels.txt", "1 2\n3 4\n");
+  }
+
+  testing_support::ProgramResult Batch(const std::string& data, const std::string& names, const std::string& output,
+                                       const std::string& favorites = "fav.sgf") {
+    return RunProgram(kProgram, {"-p", temp_ / data, temp_ / favorites, names, temp_ / output},
+                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"TR_LOGLEVEL", ""},
+                       {"APPDATA", temp_ / "appdata"}, {"TR_PERSONAL_FOLDER", temp_ / "docs"}},
+                      60);
+  }
+
+  std::vector<double> RawDoubles(const std::string& name) {
+    const std::string bytes = ReadFileBytes(temp_ / name);
+    std::vector<double> values(bytes.size() / 8);
+    std::memcpy(values.data(), bytes.data(), values.size() * 8);
+    return values;
+  }
+
+  TempFolder temp_;
+};
+
+TEST_F(BatchModeTest, NamesWithAnEmptyOneInTheMiddle) {
+  const auto r = Batch("three.txt", "A\u00A7\u00A7B", "out.txt");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  const std::wstring expected = L"\uFEFFa\u00A7b\u00A7c\n"
+                                L"6.000000000\t-2.000000000\t3.000000000\n"
+                                L"1.000000000\t5.000000000\t6.000000000\n";
+  EXPECT_EQ(ReadFileBytes(temp_ / "out.txt"), Utf16(expected));
+}
+
+TEST_F(BatchModeTest, TextTableWithoutHeaderWhenNoLabels) {
+  const auto r = Batch("nolabels.txt", "\u00A7", "out.dat");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_EQ(ReadFileBytes(temp_ / "out.dat"), Utf16(L"\uFEFF1.000000000\t2.000000000\n3.000000000\t4.000000000\n"));
+}
+
+TEST_F(BatchModeTest, RawDoublesOfOneSeries) {
+  const auto r = Batch("one.txt", "B", "out.bin");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_EQ(RawDoubles("out.bin"), (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(BatchModeTest, LevelFiveWithTextItemsFromTextInput) {
+  const auto r = Batch("two.txt", "R\u00A7A", "out.mat");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_FALSE(core::IsMatV4File(temp_ / "out.mat"));
+  core::MatFileData data;
+  ASSERT_TRUE(core::ReadMatV5File(temp_ / "out.mat", data));
+  ASSERT_EQ(data.series().size(), 2u);
+  EXPECT_EQ(data.series()[0].name, "x");
+  const auto y = data.series()[1].Values();
+  EXPECT_EQ(std::vector<double>(y.begin(), y.end()), (std::vector<double>{3, 9}));
+  // The regression step leaves a formula; its braces and tooltip marks became ";".
+  ASSERT_EQ(data.texts.count("Output 0-0"), 1u);
+  const std::string& text = data.texts["Output 0-0"];
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find_first_of("{}#"), std::string::npos) << text;
+}
+
+TEST_F(BatchModeTest, LevelFourFromLevelFourInput) {
+  core::MatFileData input;
+  input.AddOwnedSeries("h", {1, -2, 3});
+  ASSERT_TRUE(core::WriteMatV4File(temp_ / "in.mat", input));
+  const auto r = Batch("in.mat", "B", "out.MAT");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_TRUE(core::IsMatV4File(temp_ / "out.MAT"));
+  core::MatFileData data;
+  ASSERT_TRUE(core::ReadMatV4File(temp_ / "out.MAT", data));
+  ASSERT_EQ(data.series().size(), 1u);
+  EXPECT_EQ(data.series()[0].name, "h");
+  const auto h = data.series()[0].Values();
+  EXPECT_EQ(std::vector<double>(h.begin(), h.end()), (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(BatchModeTest, FailuresEndWithTheirCodeAndNoOutput) {
+  WriteFileBytes(temp_ / "damaged.sgf", std::string("\x40\0\0\0\0\0\0\0abc", 11));
+  WriteFileBytes(temp_ / "ragged.txt", "1 2\n3\n4 5\n");
+  struct Case {
+    const char* what;
+    std::string data, names, output, favorites;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing data file", "none.txt", "A", "o1.txt", "fav.sgf", kBatchDataFileUnreadable},
+      {"ragged series", "ragged.txt", "A\u00A7A", "o2.txt", "fav.sgf", kBatchSeriesLengthsDiffer},
+      {"missing favorites file", "two.txt", "A\u00A7A", "o3.txt", "none.sgf", kBatchFavoritesFileNotOpened},
+      {"damaged favorites file", "two.txt", "A\u00A7A", "o4.txt", "damaged.sgf", kBatchFavoritesFileDamaged},
+      {"one empty name, two series", "two.txt", "", "o5.txt", "fav.sgf", kBatchNameCountMismatch},
+      {"name differs in case", "two.txt", "a\u00A7A", "o6.txt", "fav.sgf", kBatchUnknownFavorite},
+      {"raw output of two series", "two.txt", "A\u00A7A", "o7.bin", "fav.sgf", kBatchRawOutputNeedsOneSeries},
+      {"output folder missing", "two.txt", "A\u00A7A", "nofolder/o8.txt", "fav.sgf", kBatchOutputNotWritten},
+  };
+  for (const auto& c : cases) {
+    const auto r = Batch(c.data, c.names, c.output, c.favorites);
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.exitCode, c.code) << c.what << "\n" << r.output;
+    EXPECT_EQ(core::GetFileByteSize(temp_ / c.output), UINT64_MAX) << c.what;
+    EXPECT_NE(r.output.find("Error: batch:"), std::string::npos) << c.what;  // the cause, on standard error
+  }
+}
+
+TEST_F(BatchModeTest, SettingsFilesAreNotWritten) {
+  const auto r = Batch("two.txt", "A\u00A7B", "out.txt");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_EQ(core::GetFileByteSize(temp_ / "appdata/Seriograph/SeriographCalc.dat"), UINT64_MAX);
+  EXPECT_EQ(core::GetFileByteSize(temp_ / "appdata/Seriograph/SeriographDisplay.dat"), UINT64_MAX);
+}
+
+TEST(BatchOutput, TextTableCellOfAShorterSeriesStaysEmpty) {
+  const std::string table = BuildBatchTextTable({L"", L""}, {{1, 2}, {3}});
+  EXPECT_EQ(table, Utf16(L"\uFEFF1.000000000\t3.000000000\n2.000000000\t\n"));
+}
+
+TEST(BatchOutput, FormatByExtension) {
+  EXPECT_EQ(ChooseBatchOutputFormat(L"/o/x.bin", L"d.txt"), BatchOutputFormat::kRawDoubles);
+  EXPECT_EQ(ChooseBatchOutputFormat(L"/o/x.Mat", L"d.txt"), BatchOutputFormat::kMatV5);
+  EXPECT_EQ(ChooseBatchOutputFormat(L"/o.d/x", L"d.txt"), BatchOutputFormat::kTextTable);
+}
+
+}  // namespace
