@@ -257,14 +257,13 @@ void SplineFilter(std::span<const double> heights_um, std::span<const double> we
   std::span<double> x = meanLine_um;
   for (std::size_t i = 0; i < n; ++i) x[i] = weights[i] > 0.0 ? weights[i] * heights_um[i] : 0.0;
   solver.Solve(x);
-  // Entries of size alpha^4 cost about alpha^4 * eps of accuracy in one solve; two steps of
-  // refinement with the residual taken in extended precision win most of it back.
+  // Entries of size alpha^4 cost about alpha^4 * eps of accuracy in one solve; a step of
+  // refinement with the residual taken in extended precision wins most of it back (a second step
+  // gains nothing measurable).
   WorkVector<double> correction(n);
-  for (int step = 0; step < 2; ++step) {
-    solver.Residual(heights_um, weights, x, correction);
-    solver.Solve(correction);
-    for (std::size_t i = 0; i < n; ++i) x[i] += correction[i];
-  }
+  solver.Residual(heights_um, weights, x, correction);
+  solver.Solve(correction);
+  for (std::size_t i = 0; i < n; ++i) x[i] += correction[i];
 }
 
 }  // namespace kit

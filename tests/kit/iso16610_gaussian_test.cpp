@@ -51,6 +51,25 @@ TEST(GaussianFilter, ClosedProfileIsCircularConvolution) {
   for (std::size_t i = 0; i < z.size(); ++i) EXPECT_NEAR(line[i], expected[i], 1e-12) << i;
 }
 
+TEST(GaussianFilter, ClosedKernelLongerThanTheProfileWrapsAround) {
+  // 16 samples, weights reaching 40 samples each side: every sample enters several times.
+  const int n = 16, reach = 40;
+  const double dx = 1.0, lc = 40.0;
+  std::vector<double> z(n);
+  for (int i = 0; i < n; ++i) z[i] = std::cos(2 * std::numbers::pi * i / n) + 0.25 * (i % 3);
+  const std::vector<double> line = Filter(fnciso16610_21_closed, z, dx, lc);
+  const double alpha = std::sqrt(std::log(2.0) / std::numbers::pi);
+  for (int i = 0; i < n; ++i) {
+    double sum = 0.0, weight = 0.0;
+    for (int u = -reach; u <= reach; ++u) {
+      const double g = std::exp(-std::numbers::pi * std::pow(u * dx / (alpha * lc), 2));
+      sum += g * z[((i + u) % n + n) % n];
+      weight += g;
+    }
+    EXPECT_NEAR(line[i], sum / weight, 1e-12) << i;
+  }
+}
+
 TEST(GaussianFilter, SineAtCutoffPassesWithHalfAmplitude) {
   // Open and closed profile, cut-off in mm and in samples (dx 1, as the filter package calls it).
   const double lc = 0.08;

@@ -129,4 +129,22 @@ TEST(RegressionFilter, RobustMeanLineIgnoresAnIsolatedSpike) {
   }
 }
 
+TEST(RegressionFilter, RobustFiltersKeepMissingSamplesOut) {
+  // Markers take weight 0 in every pass and come back as markers; the rest stays close to the
+  // mean line of the complete profile.
+  const std::vector<double> z = Fixture("profile_a"), gaps = Fixture("profile_a_gaps");
+  for (Iso16610FilterFunction filter : {fnciso16610_31_1_robust_open, fnciso16610_31_2_robust_closed,
+                                        fnciso16610_32_open}) {
+    const std::vector<double> full = Filter(filter, z, 0.001, 0.05);
+    const std::vector<double> line = Filter(filter, gaps, 0.001, 0.05);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      if (gaps[i] == DBL_MAX) {
+        EXPECT_EQ(line[i], DBL_MAX) << i;
+      } else {
+        EXPECT_NEAR(line[i], full[i], 0.3) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
