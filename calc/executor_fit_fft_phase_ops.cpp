@@ -25,7 +25,8 @@ constexpr int kInvalidTextId = 1002;
 constexpr int kPhaseJumpsTextId = 1320;           // "Phase jumps removed: %d modified, %d jumps in total"
 constexpr int kPhaseJumpsReferenceTextId = 1321;  // the same for the unwrapper with reference
 // The normal equations of a polynomial fit take a (degree + 1)^2 matrix and power sums up to
-// x^(2 * degree); beyond this degree they overflow for any useful series anyway.
+// x^(2 * degree), so an unbounded degree could exhaust memory; at degree 64 the sums already
+// overflow for series of a few hundred samples.
 constexpr int kMaxPolynomialDegree = 64;
 
 // The fixed placeholder of the formulas of 12-15 and 18-23 (16 and 17 use the localized one).

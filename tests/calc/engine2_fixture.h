@@ -3,6 +3,7 @@
 // tests/fixtures/make_engine2_fixtures.py): lines "<case>.<field> <value> ...".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
