@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Runs ball_stylus_bench and times scipy.ndimage.grey_dilation with the ball as structuring
-function on the same sizes in the same run; prints best and median times and their ratios
-(ours / scipy; below 1 is faster). Usage: ball_stylus_compare.py <build folder>.
+function on the same sizes in the same run; prints the best and median of REPEATS
+repetitions (each the mean over a batch of calls) and their ratios (ours / scipy; below 1 is
+faster). Usage: ball_stylus_compare.py <build folder>.
 """
 import json
 import os
 import statistics
 import subprocess
 import sys
-import time
+import timeit
 
 import numpy as np
 from scipy import ndimage
@@ -37,13 +38,10 @@ def scipy_times(diameter, n=1_000_000, dx=0.5):
     def run():
         return ndimage.grey_dilation(y, structure=ball, mode="constant", cval=-1e300) - radius
 
-    run()
-    times = []
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return times
+    # Like Google Benchmark: each repetition is the mean over a batch of calls lasting long enough.
+    timer = timeit.Timer(run)
+    number, _ = timer.autorange()
+    return [t / number for t in timer.repeat(repeat=REPEATS, number=number)]
 
 
 def main():

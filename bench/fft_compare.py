@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Runs fft_bench and times numpy.fft on the same lengths in the same run; prints the best and
-the median time of each and their ratios (ours / numpy; below 1 is faster).
+the median of REPEATS repetitions (each the mean over a batch of calls) and their ratios
+(ours / numpy; below 1 is faster).
 
 numpy's counterpart of the amplitude spectrum is abs(rfft(x)), without the mirrored upper half
 that ForwardFft also writes. Both sides plan their transform on every call.
@@ -11,7 +12,7 @@ import os
 import statistics
 import subprocess
 import sys
-import time
+import timeit
 
 import numpy as np
 
@@ -35,13 +36,10 @@ def ours(build):
 def numpy_times(n):
     i = np.arange(n, dtype=float)
     x = np.sin(0.001 * i) + 0.1 * np.cos(0.37 * i * i)
-    np.abs(np.fft.rfft(x))  # warm-up
-    times = []
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        np.abs(np.fft.rfft(x))
-        times.append(time.perf_counter() - start)
-    return times
+    # Like Google Benchmark: each repetition is the mean over a batch of calls lasting long enough.
+    timer = timeit.Timer(lambda: np.abs(np.fft.rfft(x)))
+    number, _ = timer.autorange()
+    return [t / number for t in timer.repeat(repeat=REPEATS, number=number)]
 
 
 def main():
