@@ -41,22 +41,6 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
   return ok;
 }
 
-bool LoadTextColumns(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
-                     std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition) {
-  DataFileText text;
-  if (!ReadDataFileText(path, text)) return false;
-  // What was actually read, so that rows appended meanwhile are read by the next update.
-  endPosition = static_cast<int64_t>(text.bytes.size());
-  bool result = true;
-  if (csv) {
-    series = ParseCsvColumns(text.lines, labels, kinds, result);
-  } else {
-    series = ParseTextColumns(text.lines, labels, result);
-    kinds.assign(series.size(), kColumnNumber);
-  }
-  return result;
-}
-
 }  // namespace
 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
@@ -65,7 +49,7 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
   const std::wstring extension = LowerCaseExtension(path);
   if (extension == L".mat") return LoadMatColumns(path, series, labels, kinds, matParameters);
   if (extension == L".bin") return LoadRawDoubles(path, series, labels, kinds, endPosition);
-  return LoadTextColumns(path, extension == L".csv", series, labels, kinds, endPosition);
+  return ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition);
 }
 
 }  // namespace core

@@ -105,4 +105,45 @@ std::vector<std::wstring> LabelsFromHeader(std::wstring_view header, size_t colu
   return labels;
 }
 
+// Where the data of a table start, how many columns it has and their labels, from its first line,
+// its first data line and its number of lines.
+struct TableLayout {
+  bool enoughData = false;  // at least 2 data lines
+  size_t firstData = 0;     // 1 after a header line
+  size_t columnCount = 0;
+  std::vector<std::wstring> labels;
+};
+
+// lines holds the table's first lines (at least the first two, or all when fewer).
+template <class Ch>
+TableLayout MakeTableLayout(const std::vector<std::basic_string_view<Ch>>& lines, size_t lineCount, bool csv) {
+  TableLayout layout;
+  std::wstring header;
+  const bool hasHeader = lineCount == 0 || IsHeaderLine(header = DecodeLine(lines.front()));
+  layout.firstData = hasHeader ? 1 : 0;
+  if (lineCount < layout.firstData + 2) return layout;
+  layout.enoughData = true;
+  const auto firstData = lines[layout.firstData];
+  if (csv) {
+    layout.columnCount = ForEachCsvCell(firstData, [](size_t, auto) { return true; });
+  } else {
+    ForEachTextCell(firstData, [&](auto) { return ++layout.columnCount, true; });
+  }
+  layout.labels = hasHeader ? (csv ? LabelsFromHeader(header, layout.columnCount, IsCsvSeparator<wchar_t>)
+                                   : LabelsFromHeader(header, layout.columnCount, IsTextSeparator<wchar_t>))
+                            : std::vector<std::wstring>(layout.columnCount);
+  return layout;
+}
+
+// Text rows in file order: cell k is appended to column k (k below the column count).
+void AppendTextRows(const std::string_view* lines, size_t count, std::vector<std::vector<double>>& columns);
+void AppendTextRows(const std::wstring_view* lines, size_t count, std::vector<std::vector<double>>& columns);
+
+// CSV rows firstRow, firstRow + 1, ... of columns that already have their final length rowCount.
+// Rows are parsed in parallel; row 0 marks the time-of-day columns in kinds.
+void ParseCsvRows(const std::string_view* lines, size_t count, size_t firstRow,
+                  std::vector<std::vector<double>>& columns, std::vector<int>& kinds);
+void ParseCsvRows(const std::wstring_view* lines, size_t count, size_t firstRow,
+                  std::vector<std::vector<double>>& columns, std::vector<int>& kinds);
+
 }  // namespace core::data_file_detail

@@ -1,35 +1,33 @@
 #include "core/data_file_lines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "core/utilities.h"
 
 namespace core {
 namespace {
 
 // A physical line is taken in pieces of at most this many bytes (the line end included).
 constexpr size_t kMaxLinePiece = 1999;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsTrimmedSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-}  // namespace
-
-void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const char* const data = bytes.data();
-  const size_t size = bytes.size();
-  size_t pos = 0;
+// Cuts the pieces of data[pos, size) into lines. A piece that may still continue (no "\n" and
+// shorter than a full piece) is left unless atEnd. Returns where the unused rest begins.
+size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, std::vector<std::string_view>& lines) {
   while (pos < size) {
     const size_t limit = size - pos < kMaxLinePiece ? size : pos + kMaxLinePiece;
     const void* newline = std::memchr(data + pos, '\n', limit - pos);
-    const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - data) + 1 : limit;
+    size_t end = limit;
+    if (newline) {
+      end = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+    } else if (limit - pos < kMaxLinePiece && !atEnd) {
+      return pos;  // the rest of this line is still to come
+    }
     size_t first = pos;
     size_t last = end;
     while (first < last && IsTrimmedSpace(data[first])) ++first;
@@ -37,37 +35,55 @@ void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines
     if (last > first) lines.emplace_back(data + first, last - first);
     pos = end;
   }
+  return pos;
 }
 
-bool ReadDataFileText(const std::wstring& path, DataFileText& text) {
-  text.bytes.clear();
-  text.lines.clear();
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  size_t capacity = 1 << 16;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) capacity = static_cast<size_t>(info.st_size) + 1;
-  // Reads to the end of the file, so that bytes appended while reading are taken in too and the
-  // byte count is exactly what was consumed.
-  std::string bytes(capacity, '\0');
-  size_t used = 0;
-  bool ok = true;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got == 0) break;
+}  // namespace
+
+void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  SplitPieces(bytes.data(), 0, bytes.size(), true, lines);
+}
+
+DataLineReader::DataLineReader(int fd, uint64_t limit, size_t chunkBytes)
+    : fd_(fd),
+      limit_(limit),
+      buffer_(new char[chunkBytes + kMaxLinePiece]),
+      capacity_(chunkBytes + kMaxLinePiece) {}
+
+bool DataLineReader::Fill() {
+  // Keeps the unfinished line and reads behind it until the buffer is full or the file ends.
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  const bool first = consumed_ == 0;
+  while (end_ < capacity_ && consumed_ < limit_) {
+    const uint64_t want = std::min<uint64_t>(capacity_ - end_, limit_ - consumed_);
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, want);
+    if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
+      failed_ = true;
+      return false;
     }
-    used += static_cast<size_t>(got);
+    if (got == 0) break;
+    end_ += static_cast<size_t>(got);
+    consumed_ += static_cast<uint64_t>(got);
   }
-  ::close(fd);
-  if (!ok) return false;
-  bytes.resize(used);
-  text.bytes = std::move(bytes);
-  SplitDataLines(text.bytes, text.lines);
+  atEnd_ = end_ < capacity_ || consumed_ == limit_;
+  if (first && std::string_view(buffer_.get(), end_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    begin_ = kByteOrderMark.size();
+  }
+  return true;
+}
+
+bool DataLineReader::Next(std::vector<std::string_view>& lines) {
+  lines.clear();
+  while (lines.empty()) {
+    if (begin_ == end_ && atEnd_) return false;
+    if (!atEnd_ && !Fill()) return false;
+    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, lines);
+    if (atEnd_) begin_ = end_;
+  }
   return true;
 }
 

@@ -1,24 +1,52 @@
 #pragma once
-// The lines of a text or CSV data file, read in one go. The file is read once, read-only, and
-// the lines are views into its bytes.
+// The lines of a text or CSV data file as the readers see them: a line ends after "\n" or after
+// 1999 bytes (a longer physical line gives several lines), white space is trimmed at both ends,
+// empty lines are dropped, and a UTF-8 byte-order mark at the very start is not part of the text.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace core {
 
-struct DataFileText {
-  std::string bytes;                    // everything read; its size is the bytes consumed
-  std::vector<std::string_view> lines;  // trimmed, non-empty, into bytes
-};
+// Reads a text table (csv false) or a CSV file into columns, labels and kinds as LoadDataFile does.
+// False when the file does not open, a read fails or there are fewer than 2 data lines (then no
+// column is added); endPosition is the number of bytes taken in whenever the file was read.
+bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
+                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition);
 
-// Cuts bytes into lines as the text readers see them: a line ends after "\n" or after 1999
-// bytes (a longer physical line gives several lines), white space is trimmed at both ends and
-// empty lines are dropped. A UTF-8 byte-order mark at the very start is not part of the text.
+// Cuts a whole text into lines (views into bytes).
 void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines);
 
-// Reads the whole file and splits it; false when it does not open or a read fails.
-bool ReadDataFileText(const std::wstring& path, DataFileText& text);
+// Reads a file front to back in chunks and hands out its lines chunk by chunk, so that a large file
+// never has to be held in memory at once.
+class DataLineReader {
+ public:
+  // Reads at most limit bytes of the open file descriptor fd (from its current position) in reads
+  // of about chunkBytes.
+  DataLineReader(int fd, uint64_t limit, size_t chunkBytes = size_t{8} << 20);
+  DataLineReader(const DataLineReader&) = delete;
+  DataLineReader& operator=(const DataLineReader&) = delete;
+
+  // Replaces lines with the next lines (views valid until the next call); false when no line is
+  // left or a read failed.
+  bool Next(std::vector<std::string_view>& lines);
+  bool failed() const { return failed_; }
+  uint64_t consumed() const { return consumed_; }  // bytes read so far
+
+ private:
+  bool Fill();
+
+  int fd_;
+  uint64_t limit_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+  size_t begin_ = 0;  // the first byte not yet cut into lines
+  size_t end_ = 0;    // the end of the bytes in the buffer
+  uint64_t consumed_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+};
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "core/data_file.h"
 #include "core/data_file_cells.h"
@@ -44,7 +45,7 @@ std::string AsciiPrefix(std::basic_string_view<Ch> cell, bool commaToPoint) {
   std::string out;
   out.reserve(cell.size() < 64 ? cell.size() : 64);
   for (const Ch c : cell) {
-    if (static_cast<unsigned long>(c) >= 0x80) break;
+    if (static_cast<std::make_unsigned_t<Ch>>(c) >= 0x80) break;
     out.push_back(commaToPoint && c == Ch(',') ? '.' : static_cast<char>(c));
   }
   return out;

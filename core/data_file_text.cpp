@@ -4,28 +4,13 @@
 #include "core/data_file_cells.h"
 
 namespace core {
+namespace data_file_detail {
 namespace {
 
-using namespace data_file_detail;
-
 template <class Ch>
-std::vector<std::vector<double>> ParseText(const std::vector<std::basic_string_view<Ch>>& lines,
-                                           std::vector<std::wstring>& labels, bool& result) {
-  std::vector<std::vector<double>> columns;
-  std::wstring header;
-  const bool hasHeader = lines.empty() || IsHeaderLine(header = DecodeLine(lines.front()));
-  const size_t firstData = hasHeader ? 1 : 0;
-  if (lines.size() < firstData + 2) {
-    result = false;
-    return columns;
-  }
-  size_t columnCount = 0;
-  ForEachTextCell(lines[firstData], [&](auto) { return ++columnCount, true; });
-  columns.resize(columnCount);
-  for (auto& column : columns) column.reserve(lines.size() - firstData);
-  labels = hasHeader ? LabelsFromHeader(header, columnCount, IsTextSeparator<wchar_t>)
-                     : std::vector<std::wstring>(columnCount);
-  for (size_t j = firstData; j < lines.size(); ++j) {
+void AppendRows(const std::basic_string_view<Ch>* lines, size_t count, std::vector<std::vector<double>>& columns) {
+  const size_t columnCount = columns.size();
+  for (size_t j = 0; j < count; ++j) {
     size_t k = 0;
     ForEachTextCell(lines[j], [&](std::basic_string_view<Ch> cell) {
       if (k >= columnCount) return false;
@@ -33,6 +18,35 @@ std::vector<std::vector<double>> ParseText(const std::vector<std::basic_string_v
       return true;
     });
   }
+}
+
+}  // namespace
+
+void AppendTextRows(const std::string_view* lines, size_t count, std::vector<std::vector<double>>& columns) {
+  AppendRows(lines, count, columns);
+}
+void AppendTextRows(const std::wstring_view* lines, size_t count, std::vector<std::vector<double>>& columns) {
+  AppendRows(lines, count, columns);
+}
+
+}  // namespace data_file_detail
+
+namespace {
+
+template <class Ch>
+std::vector<std::vector<double>> ParseText(const std::vector<std::basic_string_view<Ch>>& lines,
+                                           std::vector<std::wstring>& labels, bool& result) {
+  using namespace data_file_detail;
+  std::vector<std::vector<double>> columns;
+  TableLayout layout = MakeTableLayout(lines, lines.size(), false);
+  if (!layout.enoughData) {
+    result = false;
+    return columns;
+  }
+  columns.resize(layout.columnCount);
+  for (auto& column : columns) column.reserve(lines.size() - layout.firstData);
+  labels = std::move(layout.labels);
+  AppendTextRows(lines.data() + layout.firstData, lines.size() - layout.firstData, columns);
   return columns;
 }
 

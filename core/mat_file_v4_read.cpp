@@ -1,6 +1,7 @@
 // The level-4 reader: items of little-endian doubles until the first item that cannot be taken.
 #include <cstring>
 
+#include "core/data_file_memory.h"
 #include "core/log.h"
 #include "core/mat_file.h"
 #include "core/mat_file_source.h"
@@ -90,6 +91,7 @@ bool ReadMatV4Item(MatCursor& in, MatSeriesEntry& item) {
       LogShortRead(in, static_cast<int64_t>(count * 8));
       return false;
     }
+    data_file_detail::ReserveLargeColumn(values, count);
     values.resize(count);
     if (!in.Read(values.data(), count * 8)) {
       LogShortRead(in, static_cast<int64_t>(count * 8));

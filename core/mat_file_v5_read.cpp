@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/data_file_memory.h"
 #include "core/log.h"
 #include "core/mat_file.h"
 #include "core/mat_file_source.h"
@@ -211,6 +212,7 @@ class MatV5Reader {
     Tag tag;
     std::vector<double> values;
     if (!ReadSubElementTag(tag, [](uint32_t type) { return type == miDOUBLE ? 8u : 0u; })) return values;
+    data_file_detail::ReserveLargeColumn(values, tag.size / 8);
     values.resize(tag.size / 8);
     ReadSubElementData(tag, values.data());
     return values;

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace core::data_file_detail {
+
+// Gives a column room for n doubles, backed by huge pages where the system offers them, so that
+// filling millions of values takes a few page faults instead of thousands.
+void ReserveLargeColumn(std::vector<double>& column, size_t n);
+
+}  // namespace core::data_file_detail

@@ -1,0 +1,91 @@
+// Text and CSV files are read in two passes over a reused chunk buffer: the first counts the lines
+// (and fixes how many bytes are taken in), the second parses them into columns allocated once at
+// their final length. The file is never held in memory whole, which keeps the import of files of
+// hundreds of megabytes fast and small.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/data_file.h"
+#include "core/data_file_cells.h"
+#include "core/data_file_memory.h"
+#include "core/data_file_lines.h"
+#include "core/utilities.h"
+
+namespace core {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
+                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition) {
+  using namespace data_file_detail;
+  const FileDescriptor file(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return false;
+
+  // Pass 1: the number of lines, the first two lines, and the bytes there are now. Bytes appended
+  // later lie beyond the end position and are read by the next update.
+  std::vector<std::string_view> chunk;
+  std::vector<std::string> firstLines;
+  size_t lineCount = 0;
+  uint64_t consumed = 0;
+  {
+    DataLineReader counter(file.get(), UINT64_MAX);
+    while (counter.Next(chunk)) {
+      for (size_t i = 0; i < chunk.size() && firstLines.size() < 2; ++i) firstLines.emplace_back(chunk[i]);
+      lineCount += chunk.size();
+    }
+    if (counter.failed()) return false;
+    consumed = counter.consumed();
+  }
+  endPosition = static_cast<int64_t>(consumed);
+  const std::vector<std::string_view> firstViews(firstLines.begin(), firstLines.end());
+  TableLayout layout = MakeTableLayout(firstViews, lineCount, csv);
+  if (!layout.enoughData) return false;
+
+  const size_t rowCount = lineCount - layout.firstData;
+  std::vector<std::vector<double>> columns(layout.columnCount);
+  for (auto& column : columns) {
+    ReserveLargeColumn(column, rowCount);
+    if (csv) column.assign(rowCount, 0.0);
+  }
+  std::vector<int> columnKinds(layout.columnCount, kColumnNumber);
+
+  // Pass 2: the same bytes again, parsed chunk by chunk.
+  if (::lseek(file.get(), 0, SEEK_SET) != 0) return false;
+  DataLineReader reader(file.get(), consumed);
+  size_t line = 0;
+  while (reader.Next(chunk)) {
+    const size_t skip = line < layout.firstData ? std::min(layout.firstData - line, chunk.size()) : 0;
+    const size_t row = line + skip - layout.firstData;
+    if (csv) {
+      ParseCsvRows(chunk.data() + skip, chunk.size() - skip, row, columns, columnKinds);
+    } else {
+      AppendTextRows(chunk.data() + skip, chunk.size() - skip, columns);
+    }
+    line += chunk.size();
+  }
+  if (reader.failed()) return false;
+
+  series = std::move(columns);
+  labels = std::move(layout.labels);
+  kinds = std::move(columnKinds);
+  return true;
+}
+
+}  // namespace core

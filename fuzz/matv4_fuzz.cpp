@@ -1,0 +1,23 @@
+// The MAT level-4 reader over arbitrary bytes.
+#include <cstdint>
+
+#include "core/mat_file.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::QuietLogging();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  core::MatFileData read;
+  core::ReadMatV4Bytes({data, size}, read);
+  uint64_t values = 0;
+  for (const auto& entry : read.series()) {
+    fuzz_support::Check(!entry.borrowed);
+    values += entry.ownedValues.size();
+  }
+  // Never more values than the file holds.
+  fuzz_support::Check(values * 8 <= size);
+  return 0;
+}

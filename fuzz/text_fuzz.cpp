@@ -1,0 +1,58 @@
+// The whitespace text reader over arbitrary bytes. The byte-line path (used for files) and the
+// wide-line path (used for pasted text) must give the same columns and labels, and a file read in
+// chunks of any size must give the same lines as the whole text.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/data_file.h"
+#include "core/data_file_lines.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/text_codec.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::QuietLogging();
+  return 0;
+}
+
+static bool SameBits(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].size() != b[k].size() || std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(double)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string_view> lines;
+  core::SplitDataLines(std::string_view(reinterpret_cast<const char*>(data), size), lines);
+  std::vector<std::wstring> wide;
+  for (const auto line : lines) wide.push_back(platform::DecodeNarrowText(line));
+  std::vector<std::wstring> labels1, labels2;
+  bool ok1 = true, ok2 = true;
+  const auto columns1 = core::ParseTextColumns(lines, labels1, ok1);
+  const auto columns2 = core::ParseTextColumns(wide, labels2, ok2);
+  fuzz_support::Check(ok1 == ok2 && labels1 == labels2 && SameBits(columns1, columns2));
+  fuzz_support::Check(labels1.size() == columns1.size());
+
+  // The chunked file reader, with a chunk size taken from the input.
+  const int fd = memfd_create("text_fuzz", MFD_CLOEXEC);
+  if (fd >= 0) {
+    if (::write(fd, data, size) == static_cast<ssize_t>(size) && ::lseek(fd, 0, SEEK_SET) == 0) {
+      const size_t chunk = size > 0 ? 1 + data[0] % 97 : 1;
+      core::DataLineReader reader(fd, size, chunk);
+      std::vector<std::string_view> part;
+      std::vector<std::string> chunked;
+      while (reader.Next(part)) chunked.insert(chunked.end(), part.begin(), part.end());
+      fuzz_support::Check(!reader.failed() && reader.consumed() == size);
+      fuzz_support::Check(chunked == std::vector<std::string>(lines.begin(), lines.end()));
+    }
+    ::close(fd);
+  }
+  for (const auto& column : columns1) fuzz_support::Check(column.size() <= lines.size());
+  return 0;
+}
