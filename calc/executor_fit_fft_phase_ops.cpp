@@ -68,7 +68,8 @@ std::wstring FormatCounts(const std::wstring& format, int first, int second) {
 OperationOutcome Linear(ExecutorContext& c, bool correct) {
   const LinearFit fit = FitLinear(c.input);
   for (std::size_t i = 0; i < c.n(); ++i) {
-    c.result[i] = correct ? c.input[i] - fit.intercept - fit.slope * X(i) + fit.mean : fit.slope * X(i) + fit.intercept;
+    c.result[i] = correct ? c.input[i] - fit.intercept - fit.slope * X(i) + fit.mean
+                          : fit.slope * X(i) + fit.intercept;
   }
   c.output = LinearFormula(fit.slope, fit.intercept, kInvalidWord);
   return Finished();
