@@ -220,5 +220,21 @@ TEST(ProfileFilterOperationsTest, BallStylusAndOutliers) {
   }
 }
 
+class RecordingProgress : public SGCalcProgressInterface {
+ public:
+  void SetProgress(int percent) override { reported.push_back(percent); }
+  std::vector<int> reported;
+};
+
+TEST(FitOperationsTest, FitsReportProgressUnwrappingDoesNot) {
+  RecordingProgress progress;
+  std::wstring output;
+  ExecuteOperation(13, L"", output, 0, {{1, 2, 4, 8}}, &progress);
+  EXPECT_EQ(progress.reported, (std::vector<int>{25, 50, 75, 100}));
+  progress.reported.clear();
+  ExecuteOperation(41, L"", output, 0, {{1, 2, 4, 8}}, &progress);
+  EXPECT_TRUE(progress.reported.empty());
+}
+
 }  // namespace
 }  // namespace calc
