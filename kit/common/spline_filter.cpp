@@ -3,189 +3,17 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
-#include <vector>
 
 #include "common/filter_arguments.h"
 #include "common/work_buffer.h"
 
 namespace kit {
 namespace {
-
-// A = W + beta Q, Q = D'D with D the second differences (rows 1 -2 1). The band of A is not stored:
-// on an open profile the diagonal of Q is 1 5 6 ... 6 5 1 and its first off-diagonal -2 -4 ... -4 -2;
-// on a closed profile the band is 6 and -4 throughout and the rows that wrap around add the corner
-// entries Q(0, n-2) = Q(1, n-1) = 1, Q(0, n-1) = -4 (and their mirror images). The second
-// off-diagonal is 1 in both.
-class SplineMatrix {
- public:
-  SplineMatrix(std::span<const double> weights, double beta, bool closed)
-      : w_(weights), beta_(beta), closed_(closed), n_(weights.size()) {}
-
-  double Diagonal(std::size_t i) const {
-    double q = 6.0;
-    if (!closed_) {
-      if (i == 0 || i == n_ - 1) q = 1.0;
-      else if (i == 1 || i == n_ - 2) q = 5.0;
-    }
-    return w_[i] + beta_ * q;
-  }
-  // A(i, i + 1)
-  double FirstOff(std::size_t i) const {
-    return beta_ * (!closed_ && (i == 0 || i == n_ - 2) ? -2.0 : -4.0);
-  }
-  // A(i, i + 2)
-  double SecondOff() const { return beta_; }
-
-  bool closed() const { return closed_; }
-  std::size_t size() const { return n_; }
-  double beta() const { return beta_; }
-
- private:
-  std::span<const double> w_;
-  double beta_;
-  bool closed_;
-  std::size_t n_;
-};
-
-// LDL' factorisation of the band of A (the corners of a closed profile excluded). The reciprocals
-// of D are kept, so that the solves need no division.
-class BandFactor {
- public:
-  explicit BandFactor(const SplineMatrix& a) : inverseD_(a.size()), l1_(a.size()), beta_(a.beta()) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      // l2 = A(i, i-2) / d(i-2), l1 = (A(i, i-1) - l2 l1(i-1) d(i-2)) / d(i-1),
-      // d(i) = A(i, i) - l1^2 d(i-1) - l2^2 d(i-2).
-      double pivot = a.Diagonal(i), l1 = 0.0;
-      if (i >= 2) {
-        const double l2 = beta_ * inverseD_[i - 2];
-        pivot -= l2 * beta_;
-        const double v = a.FirstOff(i - 1) - beta_ * l1_[i - 1];  // l2 d(i-2) = beta
-        l1 = v * inverseD_[i - 1];
-        pivot -= l1 * v;
-      } else if (i == 1) {
-        const double v = a.FirstOff(0);
-        l1 = v * inverseD_[0];
-        pivot -= l1 * v;
-      }
-      if (!(pivot > 0.0)) throw std::runtime_error("spline system not positive definite");
-      inverseD_[i] = 1.0 / pivot;
-      l1_[i] = l1;
-    }
-  }
-
-  void Solve(std::span<double> x) const {
-    const std::size_t n = inverseD_.size();
-    for (std::size_t i = 1; i < n; ++i) {
-      x[i] -= l1_[i] * x[i - 1];
-      if (i >= 2) x[i] -= beta_ * inverseD_[i - 2] * x[i - 2];
-    }
-    for (std::size_t i = 0; i < n; ++i) x[i] *= inverseD_[i];
-    for (std::size_t i = n - 1; i-- > 0;) {
-      x[i] -= l1_[i + 1] * x[i + 1];
-      if (i + 2 < n) x[i] -= beta_ * inverseD_[i] * x[i + 2];
-    }
-  }
-
- private:
-  WorkVector<double> inverseD_, l1_;
-  double beta_;
-};
-
-// Solves the 4 x 4 system a v = b by Gaussian elimination with partial pivoting.
-std::array<double, 4> Solve4(std::array<std::array<double, 4>, 4> a, std::array<double, 4> b) {
-  for (int col = 0; col < 4; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 4; ++r)
-      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-    std::swap(a[col], a[pivot]);
-    std::swap(b[col], b[pivot]);
-    if (a[col][col] == 0.0) throw std::runtime_error("singular corner system");
-    for (int r = col + 1; r < 4; ++r) {
-      const double f = a[r][col] / a[col][col];
-      for (int k = col; k < 4; ++k) a[r][k] -= f * a[col][k];
-      b[r] -= f * b[col];
-    }
-  }
-  std::array<double, 4> v{};
-  for (int r = 3; r >= 0; --r) {
-    double s = b[r];
-    for (int k = r + 1; k < 4; ++k) s -= a[r][k] * v[k];
-    v[r] = s / a[r][r];
-  }
-  return v;
-}
-
-// Solves A x = b: the band by its factor, the corners of a closed profile by the Woodbury identity
-// A = B + U C U' (U the unit vectors of rows 0, 1, n-2, n-1):
-// A^-1 b = y - Z (I + C U'Z)^-1 C U'y, y = B^-1 b, Z = B^-1 U.
-class SplineSolver {
- public:
-  explicit SplineSolver(const SplineMatrix& a) : a_(a), band_(a) {
-    if (!a.closed()) return;
-    const std::size_t n = a.size();
-    index_ = {0, 1, n - 2, n - 1};
-    const double beta = a.beta();
-    corner_ = {{{0, 0, beta, -4 * beta}, {0, 0, 0, beta}, {beta, 0, 0, 0}, {-4 * beta, beta, 0, 0}}};
-    for (int col = 0; col < 4; ++col) {
-      z_[col].assign(n, 0.0);
-      z_[col][index_[col]] = 1.0;
-      band_.Solve(z_[col]);
-    }
-    for (int r = 0; r < 4; ++r)
-      for (int col = 0; col < 4; ++col) {
-        double v = r == col ? 1.0 : 0.0;
-        for (int j = 0; j < 4; ++j) v += corner_[r][j] * z_[col][index_[j]];
-        k_[r][col] = v;
-      }
-  }
-
-  void Solve(std::span<double> x) const {
-    band_.Solve(x);
-    if (!a_.closed()) return;
-    std::array<double, 4> rhs{};
-    for (int r = 0; r < 4; ++r)
-      for (int j = 0; j < 4; ++j) rhs[r] += corner_[r][j] * x[index_[j]];
-    const std::array<double, 4> v = Solve4(k_, rhs);
-    for (std::size_t i = 0; i < x.size(); ++i)
-      for (int col = 0; col < 4; ++col) x[i] -= z_[col][i] * v[col];
-  }
-
-  // residual = b - A x with b = W z, accumulated in long double.
-  void Residual(std::span<const double> z, std::span<const double> weights, std::span<const double> x,
-                std::span<double> residual) const {
-    const std::size_t n = x.size();
-    using Wide = long double;
-    for (std::size_t i = 0; i < n; ++i) {
-      Wide v = weights[i] > 0.0 ? Wide(weights[i]) * z[i] : Wide(0);
-      v -= Wide(a_.Diagonal(i)) * x[i];
-      if (i + 1 < n) v -= Wide(a_.FirstOff(i)) * x[i + 1];
-      if (i + 2 < n) v -= Wide(a_.SecondOff()) * x[i + 2];
-      if (i >= 1) v -= Wide(a_.FirstOff(i - 1)) * x[i - 1];
-      if (i >= 2) v -= Wide(a_.SecondOff()) * x[i - 2];
-      residual[i] = static_cast<double>(v);
-    }
-    if (a_.closed())
-      for (int r = 0; r < 4; ++r)
-        for (int j = 0; j < 4; ++j)
-          if (corner_[r][j] != 0.0)
-            residual[index_[r]] -= static_cast<double>(Wide(corner_[r][j]) * x[index_[j]]);
-  }
-
- private:
-  const SplineMatrix& a_;
-  BandFactor band_;
-  std::array<std::size_t, 4> index_{};
-  std::array<std::array<double, 4>, 4> corner_{};
-  std::array<WorkVector<double>, 4> z_;
-  std::array<std::array<double, 4>, 4> k_{};
-};
 
 // Closed profile with unit weights: the system is circulant, so the exact transfer function is
 // applied bin by bin, without the rounding that entries of size alpha^4 bring into a solve.
@@ -222,6 +50,141 @@ void ClosedSplineBySpectrum(std::span<const double> z, double beta, std::span<do
   if (!ready) throw std::bad_alloc();
 }
 
+// The mean line as a least-squares solution: the rows sqrt(w_i) x_i = sqrt(w_i) z_i and
+// sqrt(beta) (x_k - 2 x_k+1 + x_k+2) = 0 (indices modulo n on a closed profile) are reduced by Givens
+// rotations to an upper triangular R, solved by back substitution. R is the Cholesky factor of
+// A = W + beta Q found without forming A, so rounding grows with alpha^2 rather than alpha^4: long
+// cut-offs (10^5 samples, alpha^4 = 10^17) stay accurate. R has three entries a row; on a closed
+// profile the two rows that wrap around add a spike in the last two columns, and the last four
+// columns are kept as a dense 4 x 4 block.
+template <bool kClosed>
+class RotatedSpline {
+ public:
+  explicit RotatedSpline(std::size_t n)
+      : n_(n), tailStart_(n - 4), r0_(n, 0.0), r1_(n, 0.0), r2_(n, 0.0), rhs_(n, 0.0) {
+    if (kClosed) {
+      s1_.assign(n, 0.0);
+      s2_.assign(n, 0.0);
+    }
+  }
+
+  // Rotates into R the row a0 x_col + a1 x_col+1 + a2 x_col+2 + b1 x_n-2 + b2 x_n-1 = b.
+  void AddRow(std::size_t col, double a0, double a1, double a2, double b1, double b2, double b) {
+    while (col < tailStart_) {
+      if (a0 == 0.0) {
+        if (a1 == 0.0 && a2 == 0.0) {
+          if (b1 == 0.0 && b2 == 0.0) return;
+          col = tailStart_;
+          break;
+        }
+        ++col;
+        a0 = a1;
+        a1 = a2;
+        a2 = 0.0;
+        continue;
+      }
+      if (r0_[col] == 0.0) {
+        r0_[col] = a0;
+        r1_[col] = a1;
+        r2_[col] = a2;
+        rhs_[col] = b;
+        if (kClosed) {
+          s1_[col] = b1;
+          s2_[col] = b2;
+        }
+        return;
+      }
+      const double h = std::sqrt(r0_[col] * r0_[col] + a0 * a0);
+      const double inverse = 1.0 / h;
+      const double c = r0_[col] * inverse, s = a0 * inverse;
+      r0_[col] = h;
+      const double r1 = r1_[col], r2 = r2_[col], q = rhs_[col];
+      r1_[col] = c * r1 + s * a1;
+      r2_[col] = c * r2 + s * a2;
+      rhs_[col] = c * q + s * b;
+      a0 = c * a1 - s * r1;
+      a1 = c * a2 - s * r2;
+      a2 = 0.0;
+      b = c * b - s * q;
+      if (kClosed) {
+        const double t1 = s1_[col], t2 = s2_[col];
+        s1_[col] = c * t1 + s * b1;
+        s2_[col] = c * t2 + s * b2;
+        b1 = c * b1 - s * t1;
+        b2 = c * b2 - s * t2;
+      }
+      ++col;
+    }
+    // The last four columns: dense.
+    double t[4] = {0.0, 0.0, b1, b2};
+    const double band[3] = {a0, a1, a2};
+    for (int k = 0; k < 3; ++k)
+      if (col + k < n_) t[col + k - tailStart_] += band[k];
+    for (int k = 0; k < 4; ++k) {
+      if (t[k] == 0.0) continue;
+      if (tail_[k][k] == 0.0) {
+        for (int j = k; j < 4; ++j) tail_[k][j] = t[j];
+        tailRhs_[k] = b;
+        return;
+      }
+      const double h = std::sqrt(tail_[k][k] * tail_[k][k] + t[k] * t[k]);
+      const double c = tail_[k][k] / h, s = t[k] / h;
+      for (int j = k; j < 4; ++j) {
+        const double u = tail_[k][j];
+        tail_[k][j] = c * u + s * t[j];
+        t[j] = c * t[j] - s * u;
+      }
+      const double q = tailRhs_[k];
+      tailRhs_[k] = c * q + s * b;
+      b = c * b - s * q;
+    }
+  }
+
+  void Solve(std::span<double> x) const {
+    for (int k = 3; k >= 0; --k) {
+      if (tail_[k][k] == 0.0) throw std::runtime_error("spline system singular");
+      double v = tailRhs_[k];
+      for (int j = k + 1; j < 4; ++j) v -= tail_[k][j] * x[tailStart_ + j];
+      x[tailStart_ + k] = v / tail_[k][k];
+    }
+    const double last1 = x[n_ - 2], last2 = x[n_ - 1];
+    for (std::size_t j = tailStart_; j-- > 0;) {
+      if (r0_[j] == 0.0) throw std::runtime_error("spline system singular");
+      double v = rhs_[j] - r1_[j] * x[j + 1] - r2_[j] * x[j + 2];
+      if (kClosed) v -= s1_[j] * last1 + s2_[j] * last2;
+      x[j] = v / r0_[j];
+    }
+  }
+
+ private:
+  std::size_t n_, tailStart_;
+  WorkVector<double> r0_, r1_, r2_, rhs_, s1_, s2_;
+  double tail_[4][4] = {};
+  double tailRhs_[4] = {};
+};
+
+template <bool kClosed>
+void SplineByRotations(std::span<const double> z, std::span<const double> weights, double beta,
+                       std::span<double> out) {
+  const std::size_t n = z.size();
+  const double root = std::sqrt(beta);
+  RotatedSpline<kClosed> system(n);
+  if (kClosed) {
+    // The second differences that wrap around: rows n-2 (x_n-2 - 2 x_n-1 + x_0) and
+    // n-1 (x_n-1 - 2 x_0 + x_1).
+    system.AddRow(0, root, 0.0, 0.0, root, -2.0 * root, 0.0);
+    system.AddRow(0, -2.0 * root, root, 0.0, 0.0, root, 0.0);
+  }
+  for (std::size_t col = 0; col < n; ++col) {
+    if (col + 2 < n) system.AddRow(col, root, -2.0 * root, root, 0.0, 0.0, 0.0);
+    if (weights[col] > 0.0) {
+      const double w = std::sqrt(weights[col]);
+      system.AddRow(col, w, 0.0, 0.0, 0.0, 0.0, w * z[col]);
+    }
+  }
+  system.Solve(out);
+}
+
 }  // namespace
 
 double SplineAlpha(double dx, double cutoff) {
@@ -250,20 +213,9 @@ void SplineFilter(std::span<const double> heights_um, std::span<const double> we
 
   const double alpha = SplineAlpha(dx, cutoff);
   const double beta = alpha * alpha * alpha * alpha;
-  if (kind == ProfileKind::Closed && unitWeights) return ClosedSplineBySpectrum(heights_um, beta, meanLine_um);
-
-  const SplineMatrix a(weights, beta, kind == ProfileKind::Closed);
-  const SplineSolver solver(a);
-  std::span<double> x = meanLine_um;
-  for (std::size_t i = 0; i < n; ++i) x[i] = weights[i] > 0.0 ? weights[i] * heights_um[i] : 0.0;
-  solver.Solve(x);
-  // Entries of size alpha^4 cost about alpha^4 * eps of accuracy in one solve; a step of
-  // refinement with the residual taken in extended precision wins most of it back (a second step
-  // gains nothing measurable).
-  WorkVector<double> correction(n);
-  solver.Residual(heights_um, weights, x, correction);
-  solver.Solve(correction);
-  for (std::size_t i = 0; i < n; ++i) x[i] += correction[i];
+  if (kind == ProfileKind::Open) return SplineByRotations<false>(heights_um, weights, beta, meanLine_um);
+  if (unitWeights) return ClosedSplineBySpectrum(heights_um, beta, meanLine_um);
+  SplineByRotations<true>(heights_um, weights, beta, meanLine_um);
 }
 
 }  // namespace kit

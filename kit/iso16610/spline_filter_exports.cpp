@@ -9,8 +9,9 @@
 // alpha = 1 / (2 sin(pi dx / lc)) and Q = D'D, D the second differences of the profile (no tension
 // term, beta = 0; natural ends: the first and last rows of Q are 1 -2 1 and -2 5 -4 1, which makes
 // a straight line pass unchanged up to the ends); missing samples take weight 0 on the diagonal
-// (the spline bridges them); a cut-off below 2 dx acts as 2 dx. Solved by a banded LDL'
-// factorisation. Options are ignored.
+// (the spline bridges them); a cut-off below 2 dx acts as 2 dx. Solved as the equivalent
+// least-squares problem by Givens rotations (banded QR), which keeps long cut-offs accurate.
+// Options are ignored.
 KIT_EXPORT int32_t fnciso16610_22_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
@@ -20,8 +21,9 @@ KIT_EXPORT int32_t fnciso16610_22_open(ISO16610_FILTER_ARGS) {
 
 // Cubic spline filter, closed profile. Choices: as for the open profile with Q wrapped around the
 // period (every row 1 -4 6 -4 1), which gives the exact transfer 1 / (1 + 16 alpha^4 sin^4(pi dx /
-// lambda)); solved as the banded system plus its four corner rows and columns (Woodbury).
-// Missing samples take weight 0; a cut-off below 2 dx acts as 2 dx. Options are ignored.
+// lambda)); without missing samples that transfer function is applied to the spectrum, with them
+// the weighted system is solved by Givens rotations. Missing samples take weight 0; a cut-off below
+// 2 dx acts as 2 dx. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_22_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {

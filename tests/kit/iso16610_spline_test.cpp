@@ -34,7 +34,8 @@ TEST(SplineFilter, MatchesScipySolutionsOfTheSplineSystem) {
     const char* expected;
   } cases[] = {{fnciso16610_22_open, "profile_a", "spline_open_lc050"},
                {fnciso16610_22_open, "profile_a_gaps", "spline_open_lc050_gaps"},
-               {fnciso16610_22_closed, "profile_a", "spline_closed_lc050"}};
+               {fnciso16610_22_closed, "profile_a", "spline_closed_lc050"},
+               {fnciso16610_22_closed, "profile_a_gaps", "spline_closed_lc050_gaps"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     const std::vector<double> expected = Fixture(c.expected);
@@ -88,6 +89,30 @@ TEST(SplineFilter, OpenProfilePassesLinesAndHalvesTheCutoffSine) {
   const std::vector<double> halved = Filter(fnciso16610_22_open, sine, dx, lc);
   const std::size_t margin = static_cast<std::size_t>(2 * lc / dx);
   for (std::size_t i = margin; i + margin < n; ++i) ASSERT_NEAR(halved[i], 0.5 * sine[i], 1e-3) << i;
+}
+
+TEST(SplineFilter, LongCutoffsStayAccurate) {
+  // Cut-offs of 10^4 and 10^5 samples (alpha^4 up to 10^17): far from the ends the open profile
+  // agrees with the exact closed-profile result, and a missing sample on the closed profile (the
+  // rotated solve, not the spectrum) changes the line by a trace only. Heights sit at 100 um so that
+  // the offset has to pass unharmed too.
+  for (double lc : {1e4, 1e5}) {
+    const int n = static_cast<int>(20 * lc);
+    std::vector<double> z(n);
+    for (int i = 0; i < n; ++i)
+      z[i] = 100.0 + 3.0 * std::sin(2 * std::numbers::pi * 4.0 * i / n) + std::sin(2 * std::numbers::pi * 20.0 * i / n) +
+             0.1 * std::sin(1.3 * i);
+    const std::vector<double> open = Filter(fnciso16610_22_open, z, 1.0, lc);
+    const std::vector<double> closed = Filter(fnciso16610_22_closed, z, 1.0, lc);
+    for (int i = n / 3; i < 2 * n / 3; ++i) ASSERT_NEAR(open[i], closed[i], 1e-4) << lc << " " << i;
+    std::vector<double> gap = z;
+    gap[n / 2] = DBL_MAX;
+    const std::vector<double> bridged = Filter(fnciso16610_22_closed, gap, 1.0, lc);
+    for (int i = 0; i < n; ++i) {
+      if (i == n / 2) continue;
+      ASSERT_NEAR(bridged[i], closed[i], 1e-4) << lc << " " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ def main():
     save("spline_open_lc050_gaps", np.where(gaps > 0, spline_open_banded(z, gaps, dx, 0.050), MISSING))
     a = np.eye(n) + spline_matrix(n, dx, 0.050, True)
     save("spline_closed_lc050", np.linalg.solve(a, z))
+    a = np.diag(gaps) + spline_matrix(n, dx, 0.050, True)
+    save("spline_closed_lc050_gaps", np.where(gaps > 0, np.linalg.solve(a, gaps * np.where(gaps > 0, z, 0.0)), MISSING))
 
     # ISO 13565-1: plateau with deep narrow valleys; two passes of the Gaussian filter with the
     # valleys below the first mean line suppressed.
