@@ -48,19 +48,21 @@ void ForEachTextCell(std::basic_string_view<Ch> line, Fn&& fn) {
 }
 
 // Cells of a CSV line: every ";" ends a cell, so an empty cell keeps the columns after it in
-// place. Empty cells after the last non-empty one are no cells. Calls fn(index, cell) for the
-// non-empty cells and returns the number of cells.
+// place (it reads as a missing cell), and empty cells after the last non-empty one are no cells.
+// Calls fn(index, cell) for the non-empty cells until fn returns false; returns the number of
+// cells of the whole line.
 template <class Ch, class Fn>
 size_t ForEachCsvCell(std::basic_string_view<Ch> line, Fn&& fn) {
   size_t index = 0;
   size_t count = 0;
   size_t pos = 0;
+  bool wanted = true;
   const size_t n = line.size();
   while (pos <= n) {
     size_t end = pos;
     while (end < n && line[end] != Ch(';')) ++end;
     if (end > pos) {
-      if (!fn(index, line.substr(pos, end - pos))) return index + 1;
+      if (wanted) wanted = fn(index, line.substr(pos, end - pos));
       count = index + 1;
     }
     ++index;

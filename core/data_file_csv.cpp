@@ -27,7 +27,8 @@ void ParseRows(const std::basic_string_view<Ch>* lines, size_t count, size_t fir
   for (size_t k = 0; k < columnCount; ++k) columnData[k] = columns[k].data();
   int* const kindData = kinds.data();
   const int64_t n = static_cast<int64_t>(count);
-#pragma omp parallel for schedule(static)
+  // Small tables are not worth waking the thread team for.
+#pragma omp parallel for schedule(static) if (n >= 512)
   for (int64_t i = 0; i < n; ++i) {
     const size_t row = firstRow + static_cast<size_t>(i);
     ForEachCsvCell(lines[i], [&](size_t k, std::basic_string_view<Ch> cell) {
