@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,11 +13,10 @@
 
 namespace {
 
+// Raw little-endian doubles written by make_filter_fixtures.py.
 std::vector<double> Fixture(const std::string& name) {
-  const std::string bytes = testing_support::ReadFileBytes(SG_TEST_DATA_DIR "/kit_filters/" + name + ".f64");
-  std::vector<double> values(bytes.size() / sizeof(double));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(double));
-  return values;
+  const std::string b = testing_support::ReadFileBytes(SG_TEST_DATA_DIR "/kit_filters/" + name + ".f64");
+  return std::vector<double>(reinterpret_cast<const double*>(b.data()), reinterpret_cast<const double*>(b.data() + b.size()));
 }
 
 std::vector<double> ReferenceLine(Iso16610FilterFunction filter, const std::vector<double>& z) {
