@@ -1,4 +1,5 @@
 // ISO 16610-41 morphological filter exports (open profiles) and their options record.
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,11 @@ int32_t MorphologicalExport(kit::MorphologicalOperation operation, const double*
   Iso16610MorphologicalOptions options;
   FillDefaults(options);
   if (rawOptions) {
-    options = *static_cast<const Iso16610MorphologicalOptions*>(rawOptions);
-    if (options.size != static_cast<int32_t>(sizeof(Iso16610MorphologicalOptions)))
-      return ISO16610_ERROR_BAD_RECORD_SIZE;
+    // The size field first: a record of another size is not read any further.
+    int32_t size;
+    std::memcpy(&size, rawOptions, sizeof size);
+    if (size != static_cast<int32_t>(sizeof(Iso16610MorphologicalOptions))) return ISO16610_ERROR_BAD_RECORD_SIZE;
+    std::memcpy(&options, rawOptions, sizeof options);
   }
   if (int32_t status = kit::CheckFilterArguments(heights, output, n, dx, cutoff, 1)) return status;
   if (options.elementProfile) {

@@ -47,7 +47,8 @@ TEST(MorphologicalFilter, DefaultOptions) {
   std::memset(&options, 0x5a, sizeof options);
   options.size = 32;
   ASSERT_EQ(fnciso16610_41_getdefaultoptions(&options), 0);
-  EXPECT_EQ(options.missingValue, DBL_MAX);
+  const double marker = options.missingValue;  // a packed field: read by value
+  EXPECT_EQ(marker, DBL_MAX);
   EXPECT_EQ(options.element, 0);
   EXPECT_EQ(options.elementProfile, nullptr);
   EXPECT_EQ(options.elementLength, 0);
