@@ -27,92 +27,163 @@ int32_t RegressionExport(const double* heights, double* output, const unsigned c
 
 }  // namespace
 
-// Choices shared by the exports below (each names its degree, kind and robustness):
-// - weighting function exp(-pi (x / (alpha lc))^2), alpha = sqrt(ln 2 / pi) for degrees 0 and 1 and
-//   alpha = 0.7309134 for degree 2 (the root of (1 + u) exp(-u) = 1/2, u = pi alpha^2), so that every
-//   degree passes a sine of wavelength lc with amplitude 1/2; truncated where it falls to 6.5e-7 of
-//   its peak: |x| <= lc for degrees 0 and 1, |x| <= 1.556 lc for degree 2;
-// - each output is the value at its own position of the polynomial fitted by weighted least squares
-//   to the samples within reach; at the ends of an open profile only the samples present enter, so a
-//   polynomial of the filter's degree is reproduced exactly up to the ends; a closed profile is one
-//   period and the weights wrap around it (cut-offs beyond 2^26 samples are rejected);
-// - missing samples have weight 0; where the weights cannot carry the degree (a gap) the fit drops to
-//   the highest degree they carry; with nothing in reach the output is the missing-value marker;
-// - robust: Tukey's biweight (1 - (r/c)^2)^2, c = 4.4478 median |r| (3 sigma), starting from the
-//   linear filter's mean line; stop when no point moved by more than 1e-4 c, after 100 passes, or
-//   when c = 0 (below 1e-7 of the largest height: a perfect fit);
-// - options are ignored.
-
-// Degree 0 (the Gaussian filter with renormalised ends), linear, open profile.
+// Gaussian regression filter, degree 0, linear, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted mean (degree 0) fitted by least squares to
+// the samples within reach; at the ends only the samples present enter, so a constant is reproduced
+// exactly up to the ends. Missing samples have weight 0; where the weights cannot carry the degree
+// the fit drops to the highest degree they carry, and with nothing in reach the output is the
+// marker. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_0_linear_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 0, false, kit::ProfileKind::Open);
 }
 
-// Degree 1, linear, open profile: reproduces a straight line exactly, ends included.
+// Gaussian regression filter, degree 1, linear, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted straight line (degree 1) fitted by least
+// squares to the samples within reach; at the ends only the samples present enter, so a straight
+// line is reproduced exactly up to the ends. Missing samples have weight 0; where the weights
+// cannot carry the degree the fit drops to the highest degree they carry, and with nothing in reach
+// the output is the marker. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_1_linear_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 1, false, kit::ProfileKind::Open);
 }
 
-// Degree 2 (alpha 0.7309, reach 1.556 lc), linear, open profile: reproduces a parabola exactly.
+// Gaussian regression filter, degree 2, linear, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = 0.7309134 (root of (1 + u) exp(-u) = 1/2, u = pi alpha^2: the cut-off
+// sine keeps 1/2), weights cut at |x| <= 1.556 lc (6.5e-7 of the peak). Each output is the value at
+// its own position of a weighted parabola (degree 2) fitted by least squares to the samples within
+// reach; at the ends only the samples present enter, so a parabola is reproduced exactly up to the
+// ends. Missing samples have weight 0; where the weights cannot carry the degree the fit drops to
+// the highest degree they carry, and with nothing in reach the output is the marker. Options are
+// ignored.
 KIT_EXPORT int32_t fnciso16610_31_2_linear_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 2, false, kit::ProfileKind::Open);
 }
 
-// Degree 0, linear, closed profile (weights wrap around the period).
+// Gaussian regression filter, degree 0, linear, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted mean (degree 0) fitted by least squares to
+// the samples within reach; the profile is one period and the weights wrap around it (cut-offs
+// beyond 2^26 samples are rejected). Missing samples have weight 0; where the weights cannot carry
+// the degree the fit drops to the highest degree they carry, and with nothing in reach the output
+// is the marker. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_0_linear_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 0, false, kit::ProfileKind::Closed);
 }
 
-// Degree 1, linear, closed profile (weights wrap around; the local line is fitted in the unrolled
-// periodic profile).
+// Gaussian regression filter, degree 1, linear, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted straight line (degree 1) fitted by least
+// squares to the samples within reach; the profile is one period and the weights wrap around it
+// (cut-offs beyond 2^26 samples are rejected). Missing samples have weight 0; where the weights
+// cannot carry the degree the fit drops to the highest degree they carry, and with nothing in reach
+// the output is the marker. Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_1_linear_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 1, false, kit::ProfileKind::Closed);
 }
 
-// Degree 2 (alpha 0.7309, reach 1.556 lc), linear, closed profile.
+// Gaussian regression filter, degree 2, linear, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = 0.7309134 (root of (1 + u) exp(-u) = 1/2, u = pi alpha^2: the cut-off
+// sine keeps 1/2), weights cut at |x| <= 1.556 lc (6.5e-7 of the peak). Each output is the value at
+// its own position of a weighted parabola (degree 2) fitted by least squares to the samples within
+// reach; the profile is one period and the weights wrap around it (cut-offs beyond 2^26 samples are
+// rejected). Missing samples have weight 0; where the weights cannot carry the degree the fit drops
+// to the highest degree they carry, and with nothing in reach the output is the marker. Options are
+// ignored.
 KIT_EXPORT int32_t fnciso16610_31_2_linear_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 2, false, kit::ProfileKind::Closed);
 }
 
-// Degree 0, robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes), open profile.
+// Gaussian regression filter, degree 0, robust, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted mean (degree 0) fitted by least squares to
+// the samples within reach; at the ends only the samples present enter, so a constant is reproduced
+// exactly up to the ends. Missing samples have weight 0; where the weights cannot carry the degree
+// the fit drops to the highest degree they carry, and with nothing in reach the output is the
+// marker. Robust: Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3 sigma), starting
+// from the linear filter's line; stops when no point moved by more than 1e-4 c, after 100 passes,
+// or when c = 0 (below 1e-7 of the largest height: a perfect fit). Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_0_robust_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 0, true, kit::ProfileKind::Open);
 }
 
-// Degree 1, robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes), open profile.
+// Gaussian regression filter, degree 1, robust, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted straight line (degree 1) fitted by least
+// squares to the samples within reach; at the ends only the samples present enter, so a straight
+// line is reproduced exactly up to the ends. Missing samples have weight 0; where the weights
+// cannot carry the degree the fit drops to the highest degree they carry, and with nothing in reach
+// the output is the marker. Robust: Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3
+// sigma), starting from the linear filter's line; stops when no point moved by more than 1e-4 c,
+// after 100 passes, or when c = 0 (below 1e-7 of the largest height: a perfect fit). Options are
+// ignored.
 KIT_EXPORT int32_t fnciso16610_31_1_robust_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 1, true, kit::ProfileKind::Open);
 }
 
-// Degree 2 (alpha 0.7309), robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes),
-// open profile.
+// Gaussian regression filter, degree 2, robust, open profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = 0.7309134 (root of (1 + u) exp(-u) = 1/2, u = pi alpha^2: the cut-off
+// sine keeps 1/2), weights cut at |x| <= 1.556 lc (6.5e-7 of the peak). Each output is the value at
+// its own position of a weighted parabola (degree 2) fitted by least squares to the samples within
+// reach; at the ends only the samples present enter, so a parabola is reproduced exactly up to the
+// ends. Missing samples have weight 0; where the weights cannot carry the degree the fit drops to
+// the highest degree they carry, and with nothing in reach the output is the marker. Robust:
+// Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3 sigma), starting from the linear
+// filter's line; stops when no point moved by more than 1e-4 c, after 100 passes, or when c = 0
+// (below 1e-7 of the largest height: a perfect fit). Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_2_robust_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 2, true, kit::ProfileKind::Open);
 }
 
-// Degree 0, robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes), closed profile.
+// Gaussian regression filter, degree 0, robust, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted mean (degree 0) fitted by least squares to
+// the samples within reach; the profile is one period and the weights wrap around it (cut-offs
+// beyond 2^26 samples are rejected). Missing samples have weight 0; where the weights cannot carry
+// the degree the fit drops to the highest degree they carry, and with nothing in reach the output
+// is the marker. Robust: Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3 sigma),
+// starting from the linear filter's line; stops when no point moved by more than 1e-4 c, after 100
+// passes, or when c = 0 (below 1e-7 of the largest height: a perfect fit). Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_0_robust_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 0, true, kit::ProfileKind::Closed);
 }
 
-// Degree 1, robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes), closed profile.
+// Gaussian regression filter, degree 1, robust, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = sqrt(ln 2 / pi), weights cut at |x| <= lc (6.5e-7 of the peak). Each
+// output is the value at its own position of a weighted straight line (degree 1) fitted by least
+// squares to the samples within reach; the profile is one period and the weights wrap around it
+// (cut-offs beyond 2^26 samples are rejected). Missing samples have weight 0; where the weights
+// cannot carry the degree the fit drops to the highest degree they carry, and with nothing in reach
+// the output is the marker. Robust: Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3
+// sigma), starting from the linear filter's line; stops when no point moved by more than 1e-4 c,
+// after 100 passes, or when c = 0 (below 1e-7 of the largest height: a perfect fit). Options are
+// ignored.
 KIT_EXPORT int32_t fnciso16610_31_1_robust_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 1, true, kit::ProfileKind::Closed);
 }
 
-// Degree 2 (alpha 0.7309), robust (biweight, c = 4.4478 median |r|, stop at 1e-4 c or 100 passes),
-// closed profile.
+// Gaussian regression filter, degree 2, robust, closed profile. Weighting function exp(-pi (x /
+// (alpha lc))^2), alpha = 0.7309134 (root of (1 + u) exp(-u) = 1/2, u = pi alpha^2: the cut-off
+// sine keeps 1/2), weights cut at |x| <= 1.556 lc (6.5e-7 of the peak). Each output is the value at
+// its own position of a weighted parabola (degree 2) fitted by least squares to the samples within
+// reach; the profile is one period and the weights wrap around it (cut-offs beyond 2^26 samples are
+// rejected). Missing samples have weight 0; where the weights cannot carry the degree the fit drops
+// to the highest degree they carry, and with nothing in reach the output is the marker. Robust:
+// Tukey's biweight (1 - (r/c)^2)^2 with c = 4.4478 median |r| (3 sigma), starting from the linear
+// filter's line; stops when no point moved by more than 1e-4 c, after 100 passes, or when c = 0
+// (below 1e-7 of the largest height: a perfect fit). Options are ignored.
 KIT_EXPORT int32_t fnciso16610_31_2_robust_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return RegressionExport(heights, output, mask, n, dx, cutoff, 2, true, kit::ProfileKind::Closed);
