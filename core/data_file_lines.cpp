@@ -16,9 +16,11 @@ bool IsTrimmedSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Cuts the pieces of data[pos, size) into lines. A piece that may still continue (no "\n" and
-// shorter than a full piece) is left unless atEnd. Returns where the unused rest begins.
-size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, std::vector<std::string_view>& lines) {
+// Cuts the pieces of data[pos, size) into lines and hands each to sink. A piece that may still
+// continue (no "\n" and shorter than a full piece) is left unless atEnd. Returns where the unused
+// rest begins.
+template <class Sink>
+size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, Sink&& sink) {
   while (pos < size) {
     const size_t limit = size - pos < kMaxLinePiece ? size : pos + kMaxLinePiece;
     const void* newline = std::memchr(data + pos, '\n', limit - pos);
@@ -32,7 +34,7 @@ size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, std::v
     size_t last = end;
     while (first < last && IsTrimmedSpace(data[first])) ++first;
     while (last > first && IsTrimmedSpace(data[last - 1])) --last;
-    if (last > first) lines.emplace_back(data + first, last - first);
+    if (last > first) sink(std::string_view(data + first, last - first));
     pos = end;
   }
   return pos;
@@ -42,7 +44,7 @@ size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, std::v
 
 void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-  SplitPieces(bytes.data(), 0, bytes.size(), true, lines);
+  SplitPieces(bytes.data(), 0, bytes.size(), true, [&](std::string_view line) { lines.push_back(line); });
 }
 
 DataLineReader::DataLineReader(int fd, uint64_t limit, size_t chunkBytes)
@@ -81,7 +83,20 @@ bool DataLineReader::Next(std::vector<std::string_view>& lines) {
   while (lines.empty()) {
     if (begin_ == end_ && atEnd_) return false;
     if (!atEnd_ && !Fill()) return false;
-    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, lines);
+    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, [&](std::string_view line) { lines.push_back(line); });
+    if (atEnd_) begin_ = end_;
+  }
+  return true;
+}
+
+bool DataLineReader::CountRest(size_t& lineCount, std::vector<std::string>& firstLines, size_t keep) {
+  const auto count = [&](std::string_view line) {
+    if (firstLines.size() < keep) firstLines.emplace_back(line);
+    ++lineCount;
+  };
+  while (!(begin_ == end_ && atEnd_)) {
+    if (!atEnd_ && !Fill()) return false;
+    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, count);
     if (atEnd_) begin_ = end_;
   }
   return true;

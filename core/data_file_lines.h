@@ -32,6 +32,9 @@ class DataLineReader {
   // Replaces lines with the next lines (views valid until the next call); false when no line is
   // left or a read failed.
   bool Next(std::vector<std::string_view>& lines);
+  // Counts the lines that are left (adding to lineCount) and keeps copies of them until firstLines
+  // holds keep lines; false when a read failed.
+  bool CountRest(size_t& lineCount, std::vector<std::string>& firstLines, size_t keep);
   bool failed() const { return failed_; }
   uint64_t consumed() const { return consumed_; }  // bytes read so far
 

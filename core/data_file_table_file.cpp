@@ -46,11 +46,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   uint64_t consumed = 0;
   {
     DataLineReader counter(file.get(), UINT64_MAX);
-    while (counter.Next(chunk)) {
-      for (size_t i = 0; i < chunk.size() && firstLines.size() < 2; ++i) firstLines.emplace_back(chunk[i]);
-      lineCount += chunk.size();
-    }
-    if (counter.failed()) return false;
+    if (!counter.CountRest(lineCount, firstLines, 2)) return false;
     consumed = counter.consumed();
   }
   endPosition = static_cast<int64_t>(consumed);

@@ -50,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       while (reader.Next(part)) chunked.insert(chunked.end(), part.begin(), part.end());
       fuzz_support::Check(!reader.failed() && reader.consumed() == size);
       fuzz_support::Check(chunked == std::vector<std::string>(lines.begin(), lines.end()));
+      if (::lseek(fd, 0, SEEK_SET) == 0) {
+        core::DataLineReader counter(fd, size, chunk);
+        size_t count = 0;
+        std::vector<std::string> first;
+        fuzz_support::Check(counter.CountRest(count, first, 2) && count == lines.size());
+        for (size_t i = 0; i < first.size(); ++i) fuzz_support::Check(first[i] == lines[i]);
+      }
     }
     ::close(fd);
   }

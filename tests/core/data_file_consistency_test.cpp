@@ -117,6 +117,16 @@ TEST(DataFileLines, ChunkedReadingMatchesTheWholeText) {
       EXPECT_FALSE(reader.failed());
       EXPECT_EQ(reader.consumed(), limit);
       EXPECT_EQ(lines, std::vector<std::string>(whole.begin(), whole.end())) << chunk << " " << limit;
+
+      // Counting gives the same number of lines and the same first lines.
+      const int fd2 = ::open((folder / "t.txt").c_str(), O_RDONLY);
+      core::DataLineReader counter(fd2, limit, chunk);
+      size_t count = 0;
+      std::vector<std::string> first;
+      EXPECT_TRUE(counter.CountRest(count, first, 2));
+      ::close(fd2);
+      EXPECT_EQ(count, whole.size());
+      EXPECT_EQ(first, std::vector<std::string>(whole.begin(), whole.begin() + std::min<size_t>(2, whole.size())));
     }
   }
 }
