@@ -37,8 +37,6 @@ class KernelCorrelator {
   KernelCorrelator(const KernelCorrelator&) = delete;
   KernelCorrelator& operator=(const KernelCorrelator&) = delete;
 
-  bool usesFft() const { return fft_ != nullptr; }
-
   // Every signal holds n values. Chunks arrive in increasing order of position.
   void Run(std::span<const std::span<const double>> signals, std::span<const CorrelationPair> pairs,
            const CorrelationConsumer& consume) const;

@@ -26,7 +26,6 @@ FilterInput::FilterInput(const double* source, const double* output, const unsig
   for (std::size_t i = 0; i < count; ++i) {
     const bool present = !IsMissingSample(source[i], marker) && (!mask || mask[i] != 0);
     weights[i] = present ? 1.0 : 0.0;
-    if (present) ++presentCount;
   }
 }
 

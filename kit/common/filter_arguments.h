@@ -37,7 +37,6 @@ struct FilterInput {
 
   std::span<const double> heights;
   WorkVector<double> weights;
-  std::size_t presentCount = 0;
   double marker;
 
   // Puts the marker where the input sample was missing or the filter found nothing to compute.

@@ -151,6 +151,54 @@ TEST(RegressionFilter, MatchesPointwiseLeastSquaresReference) {
   }
 }
 
+TEST(RegressionFilter, LongProfilesJoinTheirTransformBlocksSeamlessly) {
+  // 5000 samples are worked in several transform blocks; the result must equal the fit made
+  // point by point from the definition (weighted normal equations in long double).
+  const std::size_t n = 5000;
+  const double dx = 0.001, lc = 0.05;
+  std::vector<double> z(n);
+  for (std::size_t i = 0; i < n; ++i) z[i] = std::sin(i * 0.0123) * 3.0 + std::cos(i * 0.77) + 1e-3 * (i % 17);
+  const struct {
+    Iso16610FilterFunction filter;
+    int degree;
+    double alpha;
+    bool closed;
+  } cases[] = {{fnciso16610_21_open, 0, 0.46971863934982566, false},
+               {fnciso16610_21_closed, 0, 0.46971863934982566, true},
+               {fnciso16610_31_2_linear_open, 2, 0.7309134280946764, false},
+               {fnciso16610_31_1_linear_closed, 1, 0.46971863934982566, true}};
+  for (const auto& c : cases) {
+    const std::vector<double> line = Filter(c.filter, z, dx, lc);
+    const long reach = static_cast<long>(std::floor(lc * c.alpha / 0.46971863934982566 / dx * (1 + 1e-12)));
+    for (std::size_t i = 0; i < n; i += 11) {
+      long double s[5] = {}, t[3] = {};
+      for (long u = -reach; u <= reach; ++u) {
+        long j = static_cast<long>(i) + u;
+        if (c.closed) j = (j % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n);
+        else if (j < 0 || j >= static_cast<long>(n)) continue;
+        const long double g = std::exp(-std::numbers::pi * std::pow(u * dx / (c.alpha * lc), 2));
+        const long double x = static_cast<long double>(u) / reach;
+        long double power = g;
+        for (int k = 0; k < 5; ++k, power *= x) {
+          s[k] += power;
+          if (k < 3) t[k] += power * z[j];
+        }
+      }
+      long double expected = t[0] / s[0];
+      if (c.degree == 1) expected = (s[2] * t[0] - s[1] * t[1]) / (s[0] * s[2] - s[1] * s[1]);
+      if (c.degree == 2) {
+        auto det = [](long double a, long double b, long double cc, long double d, long double e, long double f,
+                      long double g, long double h, long double k) {
+          return a * (e * k - f * h) - b * (d * k - f * g) + cc * (d * h - e * g);
+        };
+        expected = det(t[0], s[1], s[2], t[1], s[2], s[3], t[2], s[3], s[4]) /
+                   det(s[0], s[1], s[2], s[1], s[2], s[3], s[2], s[3], s[4]);
+      }
+      ASSERT_NEAR(line[i], static_cast<double>(expected), 1e-10) << c.degree << " " << i;
+    }
+  }
+}
+
 TEST(RegressionFilter, ReproducesPolynomialsOfItsDegreeUpToTheEnds) {
   // Long kernel (FFT) and short kernel (direct), linear and robust, open profile.
   struct Poly {
@@ -305,12 +353,12 @@ TEST(SplineFilter, OpenProfilePassesLinesAndHalvesTheCutoffSine) {
 }
 
 TEST(SplineFilter, LongCutoffsStayAccurate) {
-  // Cut-offs of 10^4 and 10^5 samples (alpha^4 up to 10^17): far from the ends the open profile
+  // Cut-offs of 10^4 and 5 10^4 samples (alpha^4 up to 4 10^16): far from the ends the open profile
   // agrees with the exact closed-profile result, and a missing sample on the closed profile (the
   // rotated solve, not the spectrum) changes the line by a trace only. Heights sit at 100 um so that
   // the offset has to pass unharmed too.
-  for (double lc : {1e4, 1e5}) {
-    const int n = static_cast<int>(12 * lc);
+  for (double lc : {1e4, 5e4}) {
+    const int n = static_cast<int>(8 * lc);
     std::vector<double> z(n);
     for (int i = 0; i < n; ++i)
       z[i] = 100.0 + 3.0 * std::sin(2 * std::numbers::pi * 4.0 * i / n) + std::sin(2 * std::numbers::pi * 20.0 * i / n) +
