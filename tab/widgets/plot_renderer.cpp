@@ -1,0 +1,583 @@
+// The plot of a tab drawn with a QPainter: see plot_renderer.h.
+#include "tab/widgets/plot_renderer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "calc/calc_step_fractions.h"
+#include "calc/parameter_string.h"
+#include "calc/roughness_marks.h"
+#include "calc/roughness_output_text.h"
+#include "core/display_dataset.h"
+#include "core/option_table.h"
+#include "core/utilities.h"
+
+namespace {
+
+// Catalogue indices of the roughness steps whose sections the plot marks.
+constexpr int kLambdaSFilterIndex = 46;
+constexpr int kWavinessProfileIndex = 47;
+constexpr int kRoughnessProfileIndex = 48;
+constexpr int kAbbottCurveIndex = 49;
+
+const QColor kOutlineGrey(145, 145, 145);
+const QColor kMinorGridGrey(216, 216, 216);
+const QColor kShadeColour(233, 233, 244);
+const QColor kTextColour(50, 50, 89);
+
+// Pixel coordinates far outside any plot are cut here, so that a value of 1e300 never overflows an
+// integer; such a coordinate only ever lies outside the visible rectangle.
+constexpr double kPixelBound = 1e12;
+
+int64_t TruncPixel(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int64_t>(std::clamp(v, -kPixelBound, kPixelBound));
+}
+
+// An int pixel for the painter; lines reaching further are clipped first (ClipToBox).
+int ToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); }
+
+int TruncInt(double v) { return ToInt(TruncPixel(v)); }
+
+// Liang-Barsky clipping of a segment to a box; false when nothing of it lies inside.
+bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double left, double top, double right, double bottom) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = nx0;
+  y0 = ny0;
+  return true;
+}
+
+// Collects the lines of one series and draws them in batches.
+class LineBatch {
+ public:
+  LineBatch(QPainter& painter, const QRect& rect) : painter_(painter) {
+    // Lines that reach far beyond the plot are cut to a box around it first.
+    const double margin = 64.0 + rect.width() + rect.height();
+    left_ = rect.left() - margin;
+    top_ = rect.top() - margin;
+    right_ = rect.left() + rect.width() + margin;
+    bottom_ = rect.top() + rect.height() + margin;
+  }
+  ~LineBatch() { Flush(); }
+  void Add(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    if (Inside(x0, y0) && Inside(x1, y1)) {
+      lines_.emplace_back(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    } else {
+      double fx0 = static_cast<double>(x0), fy0 = static_cast<double>(y0);
+      double fx1 = static_cast<double>(x1), fy1 = static_cast<double>(y1);
+      if (!ClipToBox(fx0, fy0, fx1, fy1, left_, top_, right_, bottom_)) return;
+      lines_.emplace_back(static_cast<int>(std::lround(fx0)), static_cast<int>(std::lround(fy0)),
+                          static_cast<int>(std::lround(fx1)), static_cast<int>(std::lround(fy1)));
+    }
+    if (lines_.size() >= 4096) Flush();
+  }
+  void Flush() {
+    if (!lines_.empty()) painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    lines_.clear();
+  }
+
+ private:
+  bool Inside(int64_t x, int64_t y) const {
+    return static_cast<double>(x) >= left_ && static_cast<double>(x) <= right_ && static_cast<double>(y) >= top_ &&
+           static_cast<double>(y) <= bottom_;
+  }
+  QPainter& painter_;
+  std::vector<QLine> lines_;
+  double left_, top_, right_, bottom_;
+};
+
+// A double is valid when finite, not +-DBL_MAX, and zero or larger in magnitude than DBL_MIN.
+inline bool IsValidSample(double y) {
+  const double a = std::fabs(y);
+  return a < DBL_MAX && (a > DBL_MIN || a == 0.0);
+}
+
+// The x value of sample position k through the index series; positions outside it take the
+// nearest end. An empty index counts samples from 1.
+double XOfSample(std::span<const double> x, double k) {
+  if (x.empty()) return k + 1.0;
+  if (!(k > 0.0)) return x.front();
+  const double last = static_cast<double>(x.size() - 1);
+  if (k >= last) return x.back();
+  return x[static_cast<size_t>(k)];
+}
+
+QColor Lightened(QColor c, int divisor) {
+  return QColor(255 - (255 - c.red()) / divisor, 255 - (255 - c.green()) / divisor, 255 - (255 - c.blue()) / divisor);
+}
+
+QPen CosmeticPen(QColor c, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(c, 0, style);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+}  // namespace
+
+PlotOptions PlotOptions::FromSettings() {
+  auto& settings = core::GetDisplayDataset();
+  PlotOptions o;
+  o.displayGrid = settings.GetOption(core::SGOptions::eDisplayGrid);
+  o.gridSectionsX = settings.GetOption(core::SGOptions::eGridSectionsX);
+  o.gridSectionsY = settings.GetOption(core::SGOptions::eGridSectionsY);
+  o.lineWidth = settings.GetOption(core::SGOptions::eLineWidth);
+  o.hideCurrentLine = settings.GetOption(core::SGOptions::eHideCurrentLine) != 0;
+  o.pointWeight = settings.GetOption(core::SGOptions::ePointWeight);
+  return o;
+}
+
+int LimitedGridSections(int sections, int pixels) {
+  if (sections < 1 || pixels < 5) return 0;
+  return std::min(sections, pixels / 5);
+}
+
+int ScreenLineWidth(int option) { return std::clamp(option, 0, kMaxLineWidthPx); }
+
+QColor ToQColor(tab::RgbColor c) { return QColor(c.red, c.green, c.blue); }
+
+std::vector<size_t> DrawingOrder(size_t seriesCount, int selectedSeries) {
+  std::vector<size_t> order;
+  order.reserve(seriesCount);
+  const bool selected = selectedSeries >= 0 && static_cast<size_t>(selectedSeries) < seriesCount;
+  for (size_t i = 0; i < seriesCount; ++i) {
+    if (!selected || i != static_cast<size_t>(selectedSeries)) order.push_back(i);
+  }
+  if (selected) order.push_back(static_cast<size_t>(selectedSeries));
+  return order;
+}
+
+void DrawSeries(std::span<const double> samples, std::span<const double> x, const std::vector<core::CalcStep>& steps,
+                double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect, QPainter& painter,
+                QColor colour, bool print, bool connect, int weight) {
+  const int64_t l = rect.left(), t = rect.top(), r = rect.left() + rect.width();
+  const int64_t hb = rect.top() + rect.height() - 2;
+  const double kx = static_cast<double>(r - l) / (xMax - xMin);
+  const double ky = static_cast<double>(hb - t) / (yMax - yMin);
+  // A view without extent (or an invalid one) has no pixels to draw into.
+  if (!(std::isfinite(kx) && kx > 0.0 && std::isfinite(ky) && ky > 0.0)) return;
+  const int64_t n = static_cast<int64_t>(std::min(samples.size(), x.size()));
+  const int64_t end = std::min<int64_t>(last, n - 1);
+  int64_t k = std::max(first, 0);
+  if (k > end) return;
+  weight = std::min(weight, kMaxPointWeightPx);
+
+  // Abbott curve: only its evaluation part is joined.
+  bool window = false;
+  int64_t windowFirst = 0, windowLast = n;
+  if (!steps.empty() && steps.back().operation == kAbbottCurveIndex) {
+    window = true;
+    const double dn = static_cast<double>(samples.size());
+    windowFirst = TruncPixel(calc::GetStartUpFraction(steps.back()) * dn);
+    windowLast = n - (TruncPixel(calc::GetRunOffFraction(steps.back()) * dn) + 1);
+  }
+
+  const double* Y = samples.data();
+  const double* X = x.data();
+  auto colOf = [&](int64_t j) { return TruncPixel((X[j] - xMin) * kx); };
+  auto pyOf = [&](double y) { return hb - TruncPixel((y - yMin) * ky); };
+
+  const bool pixelMarks = weight == 1 && !connect;
+  const bool ellipseMarks = weight > 1;
+  const bool marks = pixelMarks || ellipseMarks;
+  // Marks already drawn in the current column, by row: an equal mark adds no pixel.
+  std::vector<uint8_t> marked(marks ? static_cast<size_t>(hb - t + 1) : 0, 0);
+  std::vector<int64_t> markedRows;
+  std::vector<QPoint> points;
+  const QPen linePen = painter.pen();
+
+  LineBatch lines(painter, rect);
+  int64_t prevCol = -1;
+  int64_t lastJoinY = -1;
+  int64_t penX = 0, penY = 0;
+  bool runOpen = false;
+  int64_t rangeTop = 0, rangeBottom = -1;  // the column's drawn y range; empty when top > bottom
+
+  auto extendRange = [&](int64_t y) {
+    if (rangeTop > rangeBottom) {
+      rangeTop = rangeBottom = y;
+    } else {
+      rangeTop = std::min(rangeTop, y);
+      rangeBottom = std::max(rangeBottom, y);
+    }
+  };
+
+  while (k <= end) {
+    const int64_t col = colOf(k);
+    // The column's last sample: the index rises, so its columns never fall. Galloping search.
+    int64_t lo = k, step = 1, hi = k + 1;
+    while (hi <= end && colOf(hi) == col) {
+      lo = hi;
+      step *= 2;
+      hi = lo + step;
+    }
+    hi = std::min(hi, end + 1);
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (colOf(mid) == col) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    const int64_t k1 = lo;
+    const int64_t px = l + col;
+
+    // A new column: the pen returns to the last joinable sample's y in the previous column.
+    penX = l + prevCol;
+    penY = lastJoinY;
+    rangeTop = 0;
+    rangeBottom = -1;
+    prevCol = col;
+    for (int64_t row : markedRows) marked[static_cast<size_t>(row)] = 0;
+    markedRows.clear();
+
+    // Fast path: every sample of the column valid and joinable and no marks. The drawn result is
+    // the line into the column and one vertical line over the column's extent.
+    bool fast = !print && !marks && (!window || (k >= windowFirst && k1 <= windowLast));
+    double lowest = 0.0, highest = 0.0;
+    if (fast) {
+      bool allValid = true;
+      lowest = highest = Y[k];
+      for (int64_t j = k; j <= k1; ++j) {
+        const double y = Y[j];
+        allValid &= IsValidSample(y);
+        lowest = y < lowest ? y : lowest;
+        highest = y > highest ? y : highest;
+      }
+      fast = allValid;
+    }
+    if (fast) {
+      const int64_t pyFirst = pyOf(Y[k]);
+      const int64_t pyLast = pyOf(Y[k1]);
+      const int64_t pyTop = pyOf(highest);
+      const int64_t pyBottom = pyOf(lowest);
+      if (connect) {
+        if (runOpen) lines.Add(penX, penY, px, pyFirst);
+        runOpen = true;
+        if (pyTop < pyBottom) lines.Add(px, pyTop, px, pyBottom);
+        penX = px;
+        penY = pyLast;
+        rangeTop = pyTop;
+        rangeBottom = pyBottom;
+      }
+      lastJoinY = pyLast;
+      k = k1 + 1;
+      continue;
+    }
+
+    // Exact path, sample by sample.
+    for (int64_t j = k; j <= k1; ++j) {
+      const double y = Y[j];
+      const bool valid = IsValidSample(y);
+      const int64_t py = valid ? pyOf(y) : 0;
+      bool joinable = valid;
+      if (joinable && print) joinable = px >= l && px <= r && py >= t && py <= hb;
+      if (joinable && window) joinable = j >= windowFirst && j <= windowLast;
+      if (joinable) lastJoinY = py;
+
+      if (marks && valid && py >= t && py <= hb) {
+        const auto row = static_cast<size_t>(py - t);
+        if (!marked[row]) {
+          marked[row] = 1;
+          markedRows.push_back(py - t);
+          if (pixelMarks) {
+            points.emplace_back(ToInt(px), ToInt(py));
+          } else {
+            painter.drawEllipse(QRect(ToInt(px - weight), ToInt(py - weight), 2 * weight, 2 * weight));
+          }
+        }
+      }
+
+      if (!connect) continue;
+      if (!joinable || !runOpen) {
+        penX = px;
+        penY = py;
+        runOpen = joinable;
+      } else if (px == penX && rangeTop <= rangeBottom && py >= rangeTop && py <= rangeBottom) {
+        // Inside what the column already shows.
+      } else {
+        lines.Add(penX, penY, px, py);
+        if (penX == px) extendRange(penY);
+        extendRange(py);
+        penX = px;
+        penY = py;
+      }
+    }
+    k = k1 + 1;
+  }
+  lines.Flush();
+  if (!points.empty()) {
+    painter.setPen(CosmeticPen(colour));
+    painter.drawPoints(points.data(), static_cast<int>(points.size()));
+    painter.setPen(linePen);
+  }
+}
+
+void DrawRoughnessOverlay(std::span<const double> samples, std::span<const double> x,
+                          const std::vector<core::CalcStep>& steps, double xMin, double xMax, double yMax, double yMin,
+                          QRect rect, QPainter& painter, QColor colour, bool print) {
+  if (steps.empty()) return;
+  const core::CalcStep& last = steps.back();
+  if (last.operation < kLambdaSFilterIndex || last.operation > kAbbottCurveIndex) return;
+  const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width();
+  const int hb = rect.top() + rect.height() - 2;
+  const double kx = (r - l) / (xMax - xMin);
+  const double ky = (hb - t) / (yMax - yMin);
+  if (!(std::isfinite(kx) && std::isfinite(ky))) return;
+  const size_t n = std::min(samples.size(), x.size());
+  if (n == 0) return;
+  const calc::RoughnessSections sections =
+      calc::ComputeRoughnessSections(n, calc::GetStartUpFraction(last), calc::GetRunOffFraction(last));
+  const double su = static_cast<double>(sections.startUp);
+  const double e = static_cast<double>(sections.evaluation);
+  const double runOffStart = static_cast<double>(n - sections.runOff);
+  auto xPixel = [&](double position) { return TruncInt((XOfSample(x, position) - xMin) * kx + l); };
+
+  painter.save();
+  if (last.operation == kAbbottCurveIndex) {
+    // The values count only when each one is a number and the ratios are percentages.
+    const auto mr1 = calc::FindOutputTextValue(last.output, L"Mr1");
+    const auto mr2 = calc::FindOutputTextValue(last.output, L"Mr2");
+    const auto rpk = calc::FindOutputTextValue(last.output, L"Rpk");
+    const auto rvk = calc::FindOutputTextValue(last.output, L"Rvk");
+    auto percent = [](const std::optional<double>& v) { return v && *v >= 0.0 && *v <= 100.0; };
+    auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
+    if (percent(mr1) && percent(mr2) && finite(rpk) && finite(rvk)) {
+      const double a1 = calc::MaterialRatioPosition(sections, *mr1);
+      const double a2 = calc::MaterialRatioPosition(sections, *mr2);
+      const size_t k1 = std::min(static_cast<size_t>(a1), n - 1);
+      const size_t k2 = std::min(static_cast<size_t>(a2), n - 1);
+      if (IsValidSample(samples[k1]) && IsValidSample(samples[k2])) {
+        const int x1 = xPixel(a1), x2 = xPixel(a2);
+        const int y1 = TruncInt(hb - (samples[k1] - yMin) * ky);
+        const int y2 = TruncInt(hb - (samples[k2] - yMin) * ky);
+        const int xs = xPixel(su);
+        const int xe = xPixel(runOffStart);
+        QPen pen(colour, print ? 5 : 0);
+        pen.setCosmetic(!print);
+        painter.setPen(pen);
+        painter.setBrush(QBrush(Lightened(colour, 2), Qt::BDiagPattern));
+        const QPolygon triangle1({QPoint(x1, y1), QPoint(xs, y1), QPoint(xs, TruncInt(y1 - *rpk * ky))});
+        const QPolygon triangle2({QPoint(x2, y2), QPoint(xe, y2), QPoint(xe, TruncInt(y2 + *rvk * ky))});
+        painter.drawPolygon(triangle1, Qt::OddEvenFill);
+        painter.drawPolygon(triangle2, Qt::OddEvenFill);
+        painter.drawLine(xs, y1, xe, y2);
+      }
+    }
+  }
+
+  // Section marks: six lines over the evaluation part with their labels.
+  painter.setPen(CosmeticPen(Qt::black, Qt::DashDotLine));
+  painter.setBrush(Qt::NoBrush);
+  QFont font = painter.font();
+  if (print) font.setPixelSize(std::max(1, (hb - t) / 32));
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int ch = metrics.boundingRect(QStringLiteral("TEST")).height();
+  const auto parameters = calc::ParseParameterString(last.parameters).values;
+  double labelStep = 0.0;
+  if (last.operation == kLambdaSFilterIndex) labelStep = parameters[0] / 5.0;
+  if (last.operation == kWavinessProfileIndex || last.operation == kRoughnessProfileIndex) labelStep = parameters[3];
+  for (int j = 0; j <= 5; ++j) {
+    const int lx = xPixel(su + j * e / 5.0);
+    painter.drawLine(lx, t, lx, hb - ch - ch / 5);
+    if (print) {
+      for (int d : {1, 2, -1, -2}) painter.drawLine(lx + d, t, lx + d, hb - ch - ch / 5);
+    }
+    QString label;
+    int left = 0;
+    if (last.operation == kAbbottCurveIndex) {
+      label = QStringLiteral(" %1 %").arg(20 * j);
+      const int w = metrics.horizontalAdvance(label);
+      left = std::max(0, lx - w / 2);
+      if (left + w > r) left = r - w;
+    } else {
+      label = QString::number(j * labelStep, 'f', 2) + QStringLiteral(" mm");
+      const int w = metrics.horizontalAdvance(label);
+      left = lx - w / 2;
+      if (last.operation == kLambdaSFilterIndex && j == 0) left = lx + 2;
+      if (last.operation == kLambdaSFilterIndex && j == 5) left = lx - 2 * (w / 2) - 2;
+      left = std::max(left, l);
+      left = std::min(left, r - w);
+    }
+    painter.setPen(kTextColour);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(QPoint(left, hb - metrics.height() + metrics.ascent()), label);
+    painter.setPen(CosmeticPen(Qt::black, Qt::DashDotLine));
+  }
+  painter.restore();
+}
+
+void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect, bool print, const PlotOptions& options) {
+  const int l = rect.left(), t = rect.top(), W = rect.width(), H = rect.height();
+  const int r = l + W, b = t + H;
+  if (W <= 0 || H <= 0) return;
+  const double vxMin = model.m_viewXMin, vxMax = model.m_viewXMax;
+  const double vyMin = model.m_viewYMin, vyMax = model.m_viewYMax;
+  auto xp = [&](double xv) { return (xv - vxMin) * W / (vxMax - vxMin); };
+
+  painter.save();
+  painter.setClipRect(rect);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+
+  // 1. Background with its outline.
+  painter.setPen(CosmeticPen(print ? QColor(Qt::black) : kOutlineGrey));
+  painter.setBrush(Qt::white);
+  painter.drawRect(QRect(l, t, W - 1, H - 1));
+
+  // 2. Start-up and run-off sections of the selected roughness step, placed through the index.
+  if (model.m_shade) {
+    painter.setPen(CosmeticPen(kShadeColour));
+    painter.setBrush(kShadeColour);
+    const int startRight = TruncInt(xp(XOfSample(model.m_indexX, model.m_startUpMark)) + 1.0) + l;
+    const int runOffLeft = TruncInt(xp(XOfSample(model.m_indexX, model.m_sampleCount - model.m_runOffMark))) + l;
+    if (startRight > l) painter.drawRect(QRect(QPoint(l, t), QPoint(std::min(startRight, r) - 1, b - 1)));
+    if (runOffLeft < r) painter.drawRect(QRect(QPoint(std::max(runOffLeft, l), t), QPoint(r - 1, b - 1)));
+  }
+
+  // 3. Grid: five lines per major section, every fifth a major line.
+  if (options.displayGrid != 2) {
+    const QPen major = CosmeticPen(print ? QColor(Qt::black) : kOutlineGrey);
+    QPen minor = print ? QPen(kOutlineGrey, 5) : CosmeticPen(kMinorGridGrey);
+    std::vector<QLine> majorLines, minorLines;
+    const int64_t ny = LimitedGridSections(options.gridSectionsY, H);
+    for (int64_t i = 1; i < 5 * ny; ++i) {
+      const int y = t + static_cast<int>(i * H / (5 * ny));
+      (i % 5 == 0 ? majorLines : minorLines).emplace_back(l, y, r, y);
+    }
+    const int64_t nx = LimitedGridSections(options.gridSectionsX, W);
+    for (int64_t i = 1; i < 5 * nx; ++i) {
+      const int xg = l + static_cast<int>(i * W / (5 * nx));
+      (i % 5 == 0 ? majorLines : minorLines).emplace_back(xg, t, xg, b);
+    }
+    if (options.displayGrid != 1 && !minorLines.empty()) {
+      painter.setPen(minor);
+      painter.drawLines(minorLines.data(), static_cast<int>(minorLines.size()));
+    }
+    if (!majorLines.empty()) {
+      painter.setPen(major);
+      painter.drawLines(majorLines.data(), static_cast<int>(majorLines.size()));
+    }
+  }
+
+  const std::vector<size_t> order = DrawingOrder(model.m_displayedSeries.size(), model.m_selectedSeries);
+  const int screenWidth = ScreenLineWidth(options.lineWidth);
+  auto seriesPen = [&](QColor c) {
+    QPen pen(c, print ? 5 : screenWidth);
+    pen.setCosmetic(!print || screenWidth == 0);
+    if (pen.width() > 1) pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+  };
+  auto steps = [&](size_t i) -> const std::vector<core::CalcStep>& {
+    static const std::vector<core::CalcStep> none;
+    return i < model.m_steps.size() ? model.m_steps[i] : none;
+  };
+
+  // 4. Roughness overlays of the checked series.
+  for (size_t i : order) {
+    if (!model.IsSeriesChecked(i)) continue;
+    const QColor c = ToQColor(tab::SeriesColor(i));
+    painter.setPen(seriesPen(c));
+    painter.setBrush(c);
+    DrawRoughnessOverlay(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, vyMax, vyMin, rect,
+                         painter, c, print);
+  }
+
+  // 5. The coordinate read-out.
+  if (!print) {
+    painter.setPen(kTextColour);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(model.m_shade ? kShadeColour : QColor(Qt::white));
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(QPoint(l + 4, t + 4 + metrics.ascent()), QString::fromStdWString(model.m_readout));
+    painter.setBackgroundMode(Qt::TransparentMode);
+  }
+
+  // 6. The checked series, the selected one last.
+  const int weight = std::min(options.pointWeight, kMaxPointWeightPx);
+  for (size_t i : order) {
+    if (!model.IsSeriesChecked(i)) continue;
+    const QColor c = ToQColor(tab::SeriesColor(i));
+    painter.setPen(seriesPen(c));
+    painter.setBrush(c);
+    DrawSeries(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, model.m_visibleFirst,
+               model.m_visibleLast, vyMax, vyMin, rect, painter, c, print, options.lineWidth != 0, weight);
+  }
+
+  if (!print) {
+    // 7. Zoom rectangle and current line.
+    painter.setBrush(Qt::NoBrush);
+    if (model.m_zoomStart.IsSet()) {
+      painter.setPen(CosmeticPen(Qt::black));
+      const QRect zoom = QRect(QPoint(model.m_zoomStart.x, model.m_zoomStart.y), QPoint(model.m_zoomEnd.x, model.m_zoomEnd.y))
+                             .normalized()
+                             .translated(l, t);
+      painter.drawRect(zoom.adjusted(0, 0, -1, -1));
+    }
+    if (!options.hideCurrentLine) {
+      const int cx = model.m_draggingCurrentLine ? model.m_currentLinePx : TruncInt(xp(model.m_currentX));
+      painter.setPen(CosmeticPen(Qt::red, Qt::DashLine));
+      painter.drawLine(l + cx, t, l + cx, t + H);
+
+      // 8. Cursor marks on the checked series at the current sample.
+      const double O = xp(model.m_currentX);
+      for (size_t i : order) {
+        if (!model.IsSeriesChecked(i)) continue;
+        const auto& series = model.m_displayedSeries[i];
+        if (model.m_currentIndex < 0 || static_cast<size_t>(model.m_currentIndex) >= series.size()) continue;
+        const double sample = series[static_cast<size_t>(model.m_currentIndex)];
+        if (!IsValidSample(sample)) continue;
+        const double P = H - TruncPixel((sample - vyMin) * H / (vyMax - vyMin));
+        const QColor c = ToQColor(tab::SeriesColor(i));
+        painter.setPen(seriesPen(c));
+        painter.setBrush(c);
+        const QPoint topLeft(TruncInt(O - 2) + l, TruncInt(P - 3) + t);
+        const QPoint bottomRight(TruncInt(O + 3) + l, TruncInt(P + 2) + t);
+        painter.drawEllipse(QRect(topLeft, bottomRight - QPoint(1, 1)));
+      }
+    }
+  }
+
+  // 9. Frame.
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(CosmeticPen(print ? QColor(Qt::black) : kOutlineGrey));
+  painter.drawRect(QRect(l, t, W - 1, H - 1));
+  painter.restore();
+}
+
+void FitTextToWidth(QString& text, int width, const QFontMetrics& metrics) {
+  const QString margin(8, QLatin1Char(' '));
+  if (metrics.horizontalAdvance(text + margin) <= width) return;
+  text += QStringLiteral("...");
+  while (!text.isEmpty() && metrics.horizontalAdvance(text + margin) > width) {
+    text.remove(text.size() > 3 ? text.size() - 4 : 0, 1);
+  }
+}

@@ -1,0 +1,307 @@
+#include "tab/widgets/series_list_control.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+#include "core/display_dataset.h"
+#include "core/localized_string.h"
+
+namespace {
+
+constexpr int kFirstColumnCommand = 600;
+constexpr int kLastColumnCommand = 699;
+
+// Heading string of each column; 0 for none.
+constexpr int kHeadingIds[tab::kSeriesListColumnCount] = {0, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1100};
+
+Qt::Alignment ColumnAlignment(int column) {
+  switch (column) {
+    case tab::eColumnNumber:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case tab::eColumnMean:
+    case tab::eColumnPeakToValley:
+    case tab::eColumnStdDev:
+    case tab::eColumnCurrent:
+    case tab::eColumnDeltaCurrent:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+QColor RowColor(const std::vector<tab::RgbColor>& colors, int row) {
+  if (colors.empty() || row < 0) return Qt::white;
+  const tab::RgbColor c = colors[static_cast<size_t>(row) % colors.size()];
+  return QColor(c.red, c.green, c.blue);
+}
+
+}  // namespace
+
+// --- SGSeriesListItemModel ---
+
+SGSeriesListItemModel::SGSeriesListItemModel(const tab::SGTabModel& model, CheckHandler onCheck, QObject* parent)
+    : QAbstractTableModel(parent), m_model(model), m_onCheck(std::move(onCheck)) {}
+
+int SGSeriesListItemModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_model.m_seriesList.size());
+}
+
+int SGSeriesListItemModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : tab::kSeriesListColumnCount;
+}
+
+QVariant SGSeriesListItemModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || static_cast<size_t>(index.row()) >= m_model.m_seriesList.size()) return QVariant();
+  const tab::SeriesListRow& row = m_model.m_seriesList[static_cast<size_t>(index.row())];
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column == tab::eColumnCheck || column == tab::eColumnDelete) return QVariant();
+      return QString::fromStdWString(row.texts[static_cast<size_t>(column)]);
+    case Qt::CheckStateRole:
+      if (column == tab::eColumnCheck) return row.checked ? Qt::Checked : Qt::Unchecked;
+      return QVariant();
+    case Qt::ForegroundRole:
+      return row.checked ? QColor(Qt::black) : QColor(128, 128, 128);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(ColumnAlignment(column));
+    case Qt::ToolTipRole:
+      if (column == tab::eColumnCheck || column >= tab::eColumnCalculation) return QVariant();
+      return QString::fromStdWString(row.texts[static_cast<size_t>(column)]);
+    default:
+      return QVariant();
+  }
+}
+
+bool SGSeriesListItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != tab::eColumnCheck || role != Qt::CheckStateRole) return false;
+  const bool checked = value.toInt() == Qt::Checked;
+  if (m_onCheck) m_onCheck(index.row(), checked);
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), tab::kSeriesListColumnCount - 1));
+  return true;
+}
+
+QVariant SGSeriesListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= tab::kSeriesListColumnCount) return QVariant();
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ColumnAlignment(section));
+  if (role != Qt::DisplayRole) return QVariant();
+  if (section == tab::eColumnCurrent && !m_model.m_currentColumnHeading.empty()) {
+    return QString::fromStdWString(m_model.m_currentColumnHeading);
+  }
+  const int id = kHeadingIds[section];
+  return id == 0 ? QString() : QString::fromStdWString(core::LoadLocalizedString(id));
+}
+
+Qt::ItemFlags SGSeriesListItemModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled;
+  if (index.column() == tab::eColumnCheck) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+void SGSeriesListItemModel::RowsReplaced() {
+  beginResetModel();
+  endResetModel();
+}
+
+// --- CSGSeriesListHeaderCtrl ---
+
+CSGSeriesListHeaderCtrl::CSGSeriesListHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+  setSectionsMovable(false);
+  setStretchLastSection(false);
+  setMinimumSectionSize(0);
+  setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void CSGSeriesListHeaderCtrl::SetAllChecked(bool allChecked) {
+  if (m_allChecked == allChecked) return;
+  m_allChecked = allChecked;
+  viewport()->update();
+}
+
+QRect CSGSeriesListHeaderCtrl::CheckBoxRect() { return QRect(QPoint(7, 3), QPoint(22, 16)); }
+
+void CSGSeriesListHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  painter->save();
+  QHeaderView::paintSection(painter, rect, logicalIndex);
+  painter->restore();
+  if (logicalIndex != tab::eColumnCheck) return;
+  QStyleOptionButton box;
+  box.rect = QRect(rect.left() + 7, rect.top() + 3, 13, 13);
+  box.state = QStyle::State_Enabled | (m_allChecked ? QStyle::State_On : QStyle::State_Off);
+  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+}
+
+void CSGSeriesListHeaderCtrl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    const QPoint p = event->position().toPoint() - QPoint(sectionViewportPosition(tab::eColumnCheck), 0);
+    if (!isSectionHidden(tab::eColumnCheck) && CheckBoxRect().contains(p)) emit toggleAllRequested();
+  }
+  QHeaderView::mousePressEvent(event);
+}
+
+void CSGSeriesListHeaderCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    QMenu* menu = BuildColumnMenu(this);
+    if (QAction* chosen = menu->exec(event->globalPosition().toPoint())) OnToggleColumn(chosen->data().toInt());
+    menu->deleteLater();
+    return;
+  }
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+QMenu* CSGSeriesListHeaderCtrl::BuildColumnMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  const auto& hidden = core::GetDisplayDataset().GetHiddenSeriesListColumns();
+  for (int c = 0; c < count(); ++c) {
+    QString heading = model() ? model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    heading.truncate(255);
+    QAction* action = menu->addAction(heading);
+    action->setData(kFirstColumnCommand + c);
+    action->setCheckable(true);
+    action->setChecked(std::find(hidden.begin(), hidden.end(), c) == hidden.end());
+  }
+  return menu;
+}
+
+void CSGSeriesListHeaderCtrl::OnToggleColumn(int commandId) {
+  if (commandId < kFirstColumnCommand || commandId > kLastColumnCommand) return;
+  const int column = commandId - kFirstColumnCommand;
+  if (column >= tab::kSeriesListColumnCount) return;
+  auto& settings = core::GetDisplayDataset();
+  std::vector<int32_t> hidden = settings.GetHiddenSeriesListColumns();
+  const auto at = std::find(hidden.begin(), hidden.end(), column);
+  if (at != hidden.end()) {
+    hidden.erase(at);
+  } else {
+    hidden.push_back(column);
+  }
+  settings.SetHiddenSeriesListColumns(std::move(hidden));
+  Fire(core::eCallbackSeriesColumnToggled, column);
+}
+
+// --- SGSeriesListControl ---
+
+SGSeriesListControl::SGSeriesListControl(const tab::SGTabModel& model, SGSeriesListItemModel::CheckHandler onCheck,
+                                         QWidget* parent)
+    : QTreeView(parent), m_model(model) {
+  m_header = new CSGSeriesListHeaderCtrl(this);
+  setHeader(m_header);
+  m_itemModel = new SGSeriesListItemModel(model, std::move(onCheck), this);
+  setModel(m_itemModel);
+  setItemDelegate(new SGSeriesListDelegate(*this, this));
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(false);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setMouseTracking(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Base, Qt::white);
+  setPalette(p);
+  SetRowColors(std::vector<tab::RgbColor>(tab::kSeriesColors.begin(), tab::kSeriesColors.end()));
+}
+
+void SGSeriesListControl::SetRowColors(std::vector<tab::RgbColor> colors) {
+  m_rowColors = std::move(colors);
+  viewport()->update();
+}
+
+int SGSeriesListControl::DefaultColumnWidth(int column, int windowWidth) {
+  const int g = static_cast<int>((windowWidth - 278) / 7.25);
+  switch (column) {
+    case tab::eColumnCheck:
+      return 70;
+    case tab::eColumnNumber:
+      return 32;
+    case tab::eColumnName:
+      return static_cast<int>(1.5 * g);
+    case tab::eColumnMinimum:
+    case tab::eColumnMaximum:
+      return g;
+    case tab::eColumnCalculation:
+      return 72;
+    case tab::eColumnDelete:
+      return 60;
+    default:
+      return static_cast<int>(0.75 * g);
+  }
+}
+
+void SGSeriesListControl::ApplyColumnWidths() {
+  const auto& settings = core::GetDisplayDataset();
+  int windowWidth = settings.GetWindowWidth();
+  if (windowWidth == 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    windowWidth = screen ? screen->geometry().width() * 4 / 5 : 1024;
+  }
+  const auto& stored = settings.GetSeriesListColumnWidths();
+  const auto& hidden = settings.GetHiddenSeriesListColumns();
+  for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
+    int width = DefaultColumnWidth(c, windowWidth);
+    if (static_cast<size_t>(c) < stored.size() && stored[static_cast<size_t>(c)] > 0) width = stored[static_cast<size_t>(c)];
+    if (std::find(hidden.begin(), hidden.end(), c) != hidden.end()) {
+      m_header->resizeSection(c, std::max(width, 1));
+      m_header->hideSection(c);
+    } else {
+      m_header->showSection(c);
+      m_header->resizeSection(c, std::max(width, 1));
+    }
+  }
+}
+
+void SGSeriesListControl::RowsReplaced() { m_itemModel->RowsReplaced(); }
+
+void SGSeriesListControl::Refresh() {
+  m_header->SetAllChecked(m_model.m_headerAllChecked);
+  m_header->viewport()->update();
+  viewport()->update();
+}
+
+void SGSeriesListControl::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  emit focusGained();
+}
+
+void SGSeriesListControl::scrollContentsBy(int dx, int dy) {
+  QTreeView::scrollContentsBy(dx, dy);
+  emit scrolled();
+}
+
+// --- SGSeriesListDelegate ---
+
+SGSeriesListDelegate::SGSeriesListDelegate(const SGSeriesListControl& list, QObject* parent)
+    : QStyledItemDelegate(parent), m_list(list) {}
+
+void SGSeriesListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QRect cell = option.rect;
+  const QColor rowColor = RowColor(m_list.RowColors(), index.row());
+  const int column = index.column();
+  if (column == tab::eColumnCheck) {
+    QStyledItemDelegate::paint(painter, option, index);
+    // The colour swatch right of the check box.
+    const QRect swatch(QPoint(cell.left() + 19, cell.top()), QPoint(cell.right(), cell.bottom()));
+    painter->fillRect(swatch, Qt::white);
+    painter->fillRect(swatch.adjusted(7, 1, -7, -1), rowColor);
+    return;
+  }
+  if (column != tab::eColumnCalculation && column != tab::eColumnDelete) {
+    painter->fillRect(cell, Qt::white);
+    const QColor light(255 - (255 - rowColor.red()) / 5, 255 - (255 - rowColor.green()) / 5,
+                       255 - (255 - rowColor.blue()) / 5);
+    painter->fillRect(cell.adjusted(0, 1, 0, -1), light);
+  }
+  QStyleOptionViewItem plain(option);
+  plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+  QStyledItemDelegate::paint(painter, plain, index);
+}

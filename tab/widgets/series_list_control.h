@@ -1,0 +1,123 @@
+#pragma once
+// The series list of a tab page: one row per series with its colour swatch and check box, number,
+// name, statistics of the visible range, the values at the current line, and two row buttons laid
+// over the last two columns by the tab. The texts and check states live in the tab model
+// (SGTabModel::m_seriesList); the list only shows them and hands check changes back.
+//
+// The header (CSGSeriesListHeaderCtrl) carries the "all rows checked" box over column 0 and a
+// right-click menu that hides and shows columns; it tells its tab through its CallbackSource
+// (event 17 with the column).
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+#include <vector>
+
+#include "core/callback.h"
+#include "tab/series_colors.h"
+#include "tab/tab_model.h"
+
+class QMenu;
+
+// Table model over the rows of a tab model.
+class SGSeriesListItemModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using CheckHandler = std::function<void(int row, bool checked)>;
+  SGSeriesListItemModel(const tab::SGTabModel& model, CheckHandler onCheck, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // The rows were inserted or removed in the tab model.
+  void RowsReplaced();
+
+ private:
+  const tab::SGTabModel& m_model;
+  CheckHandler m_onCheck;
+};
+
+class CSGSeriesListHeaderCtrl : public QHeaderView, public core::CallbackSource {
+  Q_OBJECT
+
+ public:
+  explicit CSGSeriesListHeaderCtrl(QWidget* parent);
+
+  // The header box: all rows checked (drawn checked) or not.
+  void SetAllChecked(bool allChecked);
+  bool AllChecked() const { return m_allChecked; }
+  // The rectangle of the header box in header coordinates.
+  static QRect CheckBoxRect();
+
+  // The column menu: one checkable entry per column (600 + column), checked when it is shown.
+  QMenu* BuildColumnMenu(QWidget* parent) const;
+  // Command 600 + column of the menu: the column enters or leaves the stored hidden list, which is
+  // saved, and the tab is told (event 17). Commands 612 to 699 are ignored.
+  void OnToggleColumn(int commandId);
+
+ signals:
+  void toggleAllRequested();
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool m_allChecked = true;
+};
+
+class SGSeriesListControl : public QTreeView {
+  Q_OBJECT
+
+ public:
+  SGSeriesListControl(const tab::SGTabModel& model, SGSeriesListItemModel::CheckHandler onCheck, QWidget* parent);
+
+  CSGSeriesListHeaderCtrl* HeaderCtrl() const { return m_header; }
+  SGSeriesListItemModel* ItemModel() const { return m_itemModel; }
+
+  // A copy of the series colours; row i uses entry i modulo their number.
+  void SetRowColors(std::vector<tab::RgbColor> colors);
+  const std::vector<tab::RgbColor>& RowColors() const { return m_rowColors; }
+  // Default widths (g from the stored main-window width), stored widths, hidden columns.
+  void ApplyColumnWidths();
+  // The default width of a column for a main window w pixels wide.
+  static int DefaultColumnWidth(int column, int windowWidth);
+
+  // Rows inserted or removed: the view reads the rows again.
+  void RowsReplaced();
+  // Texts or check states changed: the view repaints.
+  void Refresh();
+
+ signals:
+  void focusGained();
+  void scrolled();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  const tab::SGTabModel& m_model;
+  SGSeriesListItemModel* m_itemModel = nullptr;
+  CSGSeriesListHeaderCtrl* m_header = nullptr;
+  std::vector<tab::RgbColor> m_rowColors;
+};
+
+// Paints the colour swatch of column 0 and the row colour behind the texts.
+class SGSeriesListDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  SGSeriesListDelegate(const SGSeriesListControl& list, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  const SGSeriesListControl& m_list;
+};

@@ -1,0 +1,545 @@
+// The tab page: controls of the tab's template in pixels, their layout, and the model's host.
+#include "tab/widgets/tab_dialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "core/display_dataset.h"
+#include "core/localized_string.h"
+#include "core/option_table.h"
+#include "tab/value_text.h"
+#include "tab/widgets/data_picture_control.h"
+#include "tab/widgets/plot_renderer.h"
+#include "tab/widgets/series_list_control.h"
+
+namespace {
+
+// The template's dialog units in pixels for its 8-point dialog font: 4 units across are 6
+// pixels, 8 units down are 13 pixels.
+QRect DialogUnits(int x, int y, int w, int h) { return QRect(x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8); }
+const QSize kTemplateSize(504 * 6 / 4, 288 * 13 / 8);
+
+constexpr int kStringEdit = 1014;
+constexpr int kStringExport = 1121;
+constexpr int kStringCreate = 1144;
+constexpr int kStringZoomOut = 1120;
+constexpr int kStringClose = 1122;
+constexpr int kStringOpenFile = 1119;
+constexpr int kStringEnableUpdating = 1133;
+constexpr int kStringDeleteButton = 1261;
+constexpr int kStringConfirmDeleteSeries = 1262;
+
+constexpr int kMinPlotHeight = 150;
+constexpr int kMinListHeight = 40;
+
+QString Text(int id) { return QString::fromStdWString(core::LoadLocalizedString(id)); }
+// Windows marks the access key with "&", Qt too; a doubled one stays a literal ampersand.
+QString ButtonText(int id) { return Text(id); }
+
+int Option(int id) { return core::GetDisplayDataset().GetOption(id); }
+
+void Translate(QWidget* w, int dx, int dy) { w->move(w->pos() + QPoint(dx, dy)); }
+void Grow(QWidget* w, int dw, int dh) { w->resize(w->width() + dw, w->height() + dh); }
+
+}  // namespace
+
+CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(parent), m_windowHost(host) {
+  const double xScale = host ? host->XDisplayScale() : 1.0;
+  const double xOffset = host ? host->XDisplayOffset() : 0.0;
+  m_model = std::make_unique<tab::SGTabModel>(nullptr, xScale, xOffset);
+  core::GetDisplayDataset().Subscribe(this, false);
+  BuildControls();
+  m_model->SetHost(this);
+  m_model->SetPlotSize(m_plot->width(), m_plot->height());
+  m_model->Reset();
+  m_progress->hide();
+  CreateGridLabels(false);
+  UpdateButtons();
+  m_plot->setFocus();
+}
+
+CSGTabDialog::~CSGTabDialog() {
+  m_model->m_updating = false;
+  m_model->SetHost(nullptr);
+  core::GetDisplayDataset().Unsubscribe(this);
+  if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);
+}
+
+void CSGTabDialog::BuildControls() {
+  resize(kTemplateSize);
+  m_lastClientSize = kTemplateSize;
+
+  m_plot = new SGDataPictureControl(this, this);
+  m_plot->setGeometry(DialogUnits(52, 4, 448, 172));
+
+  auto makeEdit = [this](tab::RangeEdit which, QRect r) {
+    auto* edit = new QLineEdit(this);
+    edit->setGeometry(r);
+    connect(edit, &QLineEdit::returnPressed, this, [this, which] { ApplyTypedEdit(which); });
+    return edit;
+  };
+  m_editYMax = makeEdit(tab::RangeEdit::YMax, DialogUnits(4, 4, 46, 12));
+  m_editYMin = makeEdit(tab::RangeEdit::YMin, DialogUnits(4, 164, 46, 12));
+  m_editXMin = makeEdit(tab::RangeEdit::XMin, DialogUnits(52, 180, 46, 12));
+  m_editXMax = makeEdit(tab::RangeEdit::XMax, DialogUnits(454, 180, 46, 12));
+
+  m_progress = new QProgressBar(this);
+  m_progress->setGeometry(DialogUnits(100, 180, 352, 12));
+  m_progress->setRange(0, 100);
+  m_progress->setTextVisible(false);
+  QPalette bar = m_progress->palette();
+  bar.setColor(QPalette::Highlight, QColor(0, 0, 255));
+  m_progress->setPalette(bar);
+
+  m_seriesList = new SGSeriesListControl(
+      *m_model, [this](int row, bool checked) { m_model->SetSeriesChecked(static_cast<unsigned>(row), checked); }, this);
+  m_seriesList->setGeometry(DialogUnits(4, 200, 496, 68));
+  m_seriesList->ApplyColumnWidths();
+  m_seriesList->HeaderCtrl()->Subscribe(this, false);
+  connect(m_seriesList->HeaderCtrl(), &CSGSeriesListHeaderCtrl::toggleAllRequested, this, [this] {
+    m_model->ToggleAllChecks();
+    m_seriesList->Refresh();
+  });
+  connect(m_seriesList->HeaderCtrl(), &QHeaderView::sectionResized, this, [this] {
+    SaveColumnWidths();
+    PlaceRowButtons();
+  });
+  // The list never keeps the keyboard focus: the arrow keys belong to the plot.
+  connect(m_seriesList, &SGSeriesListControl::focusGained, this, [this] { FocusPlot(); });
+  connect(m_seriesList, &SGSeriesListControl::scrolled, this, [this] { PlaceRowButtons(); });
+
+  auto makeButton = [this](const QString& text, QRect r, auto slot) {
+    auto* button = new QPushButton(text, this);
+    button->setGeometry(r);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
+  };
+  m_previousButton = makeButton(QStringLiteral("<"), DialogUnits(4, 272, 9, 14), [this] { OnPreviousFile(); });
+  m_openButton = makeButton(ButtonText(kStringOpenFile) + QStringLiteral("..."), DialogUnits(14, 272, 53, 14),
+                            [this] { OnOpenFile(); });
+  m_nextButton = makeButton(QStringLiteral(">"), DialogUnits(68, 272, 9, 14), [this] { OnNextFile(); });
+  m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), DialogUnits(80, 272, 56, 14),
+                                [this] { emit updatingToggleRequested(); });
+  m_fileLabel = new QLabel(this);
+  m_fileLabel->setGeometry(DialogUnits(140, 273, 168, 12));
+  m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), DialogUnits(312, 272, 44, 14), [this] { OnZoomOut(); });
+  m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), DialogUnits(360, 272, 44, 14),
+                           [this] { emit addSeriesRequested(); });
+  m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), DialogUnits(408, 272, 44, 14),
+                              [this] { emit exportRequested(); });
+  m_closeButton = makeButton(ButtonText(kStringClose), DialogUnits(456, 272, 44, 14), [this] { OnCloseButton(); });
+
+  m_splitterLine = new QFrame(this);
+  m_splitterLine->setFrameShape(QFrame::HLine);
+  m_splitterLine->setFrameShadow(QFrame::Sunken);
+  m_splitterLine->setGeometry(DialogUnits(4, 196, 495, 1).adjusted(0, 0, 0, 1));
+  m_splitterLine->setCursor(Qt::SizeVerCursor);
+  m_indexLabel = new QLabel(QStringLiteral("Index"), this);
+  m_indexLabel->setGeometry(DialogUnits(5, 183, 40, 8));
+}
+
+QLineEdit* CSGTabDialog::RangeEdit(tab::RangeEdit edit) const {
+  switch (edit) {
+    case tab::RangeEdit::XMin:
+      return m_editXMin;
+    case tab::RangeEdit::XMax:
+      return m_editXMax;
+    case tab::RangeEdit::YMax:
+      return m_editYMax;
+    case tab::RangeEdit::YMin:
+      return m_editYMin;
+  }
+  return nullptr;
+}
+
+// --- operations of the main window ---
+
+bool CSGTabDialog::LoadFile(const std::wstring& path, bool startUpdating) {
+  const bool loaded = m_model->LoadFile(path, startUpdating);
+  emit contentChanged();
+  return loaded;
+}
+
+bool CSGTabDialog::ConfirmDiscardChanges() { return m_model->ConfirmDiscardChanges(); }
+
+void CSGTabDialog::OnOpenFile() {
+  const std::wstring path = m_windowHost ? m_windowHost->ChooseFileToOpen(m_model->m_fileName) : std::wstring();
+  if (!path.empty()) {
+    SetWaitCursor(true);
+    m_model->OpenFile(path);
+    SetWaitCursor(false);
+    emit contentChanged();
+  }
+  FocusPlot();
+}
+
+void CSGTabDialog::OnZoomOut() { m_model->OnZoomOut(); }
+
+void CSGTabDialog::OnPreviousFile() {
+  m_model->OnPreviousFile();
+  emit contentChanged();
+}
+
+void CSGTabDialog::OnNextFile() {
+  m_model->OnNextFile();
+  emit contentChanged();
+}
+
+void CSGTabDialog::OnCloseButton() {
+  if (!m_model->ConfirmDiscardChanges()) {
+    FocusPlot();
+    return;
+  }
+  PushUndoState();
+  m_model->m_updating = false;
+  // The host removes this page with deleteLater(); nothing here runs after it.
+  if (m_windowHost) m_windowHost->CloseTab(*this);
+}
+
+void CSGTabDialog::OnDeleteSeries(size_t row) {
+  const std::wstring question =
+      tab::ReplacePlaceholder(core::LoadLocalizedString(kStringConfirmDeleteSeries), L"%d", std::to_wstring(row + 1));
+  if (!AskYesNo(question)) return;
+  PushUndoState();
+  m_model->RemoveSeries(static_cast<unsigned>(row));
+  emit contentChanged();
+}
+
+// --- drawing ---
+
+void CSGTabDialog::DrawPlot(QPainter& painter, const QRect& plotRect, bool print) const {
+  ::DrawPlot(painter, *m_model, plotRect, print, PlotOptions::FromSettings());
+}
+
+QRect CSGTabDialog::PlotRect() const { return m_plot->rect(); }
+
+// --- tab::SGTabHost ---
+
+void CSGTabDialog::PushUndoState() {
+  if (m_windowHost) m_windowHost->PushUndoState();
+}
+
+void CSGTabDialog::UpdateRecentMenus() {
+  if (m_windowHost) m_windowHost->UpdateRecentMenus();
+}
+
+bool CSGTabDialog::AskYesNo(const std::wstring& question) {
+  return m_windowHost ? m_windowHost->AskYesNo(question) : true;
+}
+
+void CSGTabDialog::Redraw() {
+  m_plot->update();
+  m_seriesList->Refresh();
+  m_fileLabel->setText(QString::fromStdWString(m_model->m_fileLabel));
+  m_indexLabel->setText(QString::fromStdWString(m_model->m_indexLabel));
+  for (QPushButton* b : m_editButtons) b->update();
+  for (QPushButton* b : m_deleteButtons) b->update();
+  UpdateButtons();
+}
+
+void CSGTabDialog::SeriesRowsChanged() {
+  m_seriesList->RowsReplaced();
+  RebuildRowButtons();
+  Redraw();
+}
+
+void CSGTabDialog::AxisLabelsChanged() {
+  for (tab::RangeEdit e : {tab::RangeEdit::XMin, tab::RangeEdit::XMax, tab::RangeEdit::YMax, tab::RangeEdit::YMin}) {
+    RangeEdit(e)->setText(QString::fromStdWString(m_model->RangeEditText(e)));
+    RangeEdit(e)->setCursorPosition(0);
+  }
+  const int nx = static_cast<int>(m_xGridLabels.size());
+  for (int i = 0; i < nx; ++i) m_xGridLabels[static_cast<size_t>(i)]->setText(QString::fromStdWString(m_model->XGridLabelText(i, nx)));
+  const int ny = static_cast<int>(m_yGridLabels.size());
+  for (int i = 0; i < ny; ++i) m_yGridLabels[static_cast<size_t>(i)]->setText(QString::fromStdWString(m_model->YGridLabelText(i, ny)));
+}
+
+void CSGTabDialog::SetWaitCursor(bool on) {
+  if (on == m_waitCursor) return;
+  m_waitCursor = on;
+  if (on) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void CSGTabDialog::FocusPlot() { m_plot->setFocus(); }
+
+void CSGTabDialog::StartUpdating() { emit updatingToggleRequested(); }
+
+void CSGTabDialog::SetProgress(int percent) { m_progress->setValue(std::clamp(percent, 0, 100)); }
+
+// --- settings events ---
+
+void CSGTabDialog::OnCallback(int event, int64_t value) {
+  if (event == core::eCallbackOptionChanged) {
+    switch (value) {
+      case core::SGOptions::eGridSectionsX:
+      case core::SGOptions::eGridSectionsY:
+        CreateGridLabels(m_model->m_shade);
+        break;
+      case core::SGOptions::eHideGridLabels: {
+        const bool hide = Option(core::SGOptions::eHideGridLabels) != 0;
+        for (QLabel* l : m_xGridLabels) l->setVisible(!hide);
+        for (QLabel* l : m_yGridLabels) l->setVisible(!hide);
+        break;
+      }
+      case core::SGOptions::eIndexSeries:
+      case core::SGOptions::eIndexFormat:
+        m_model->Reload();
+        emit contentChanged();
+        break;
+      default:
+        update();
+        m_plot->update();
+        break;
+    }
+  } else if (event == core::eCallbackSeriesColumnToggled) {
+    if (value < 0 || value >= tab::kSeriesListColumnCount) return;
+    const int column = static_cast<int>(value);
+    const auto& hidden = core::GetDisplayDataset().GetHiddenSeriesListColumns();
+    CSGSeriesListHeaderCtrl* header = m_seriesList->HeaderCtrl();
+    if (std::find(hidden.begin(), hidden.end(), column) != hidden.end()) {
+      // Its last visible width is kept for showing it again.
+      SaveColumnWidths();
+      header->hideSection(column);
+    } else {
+      const auto& stored = core::GetDisplayDataset().GetSeriesListColumnWidths();
+      int width = static_cast<size_t>(column) < stored.size() ? stored[static_cast<size_t>(column)] : 0;
+      if (width <= 0) width = header->sectionSize(column) > 0 ? header->sectionSize(column) : header->defaultSectionSize();
+      header->showSection(column);
+      header->resizeSection(column, width);
+    }
+    PlaceRowButtons();
+  }
+}
+
+// --- grid labels and range texts ---
+
+void CSGTabDialog::CreateGridLabels(bool shade) {
+  m_model->m_shade = shade;
+  for (QLabel* l : m_xGridLabels) l->deleteLater();
+  for (QLabel* l : m_yGridLabels) l->deleteLater();
+  m_xGridLabels.clear();
+  m_yGridLabels.clear();
+  const bool hide = Option(core::SGOptions::eHideGridLabels) != 0;
+  // Above nine sections a label stands on every other major line.
+  int cx = Option(core::SGOptions::eGridSectionsX);
+  if (cx > 9) cx /= 2;
+  cx = LimitedGridSections(cx, m_plot->width());
+  for (int i = 1; i < cx; ++i) {
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setVisible(!hide);
+    m_xGridLabels.push_back(label);
+  }
+  const int cy = LimitedGridSections(Option(core::SGOptions::eGridSectionsY), m_plot->height());
+  for (int i = 1; i < cy; ++i) {
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setVisible(!hide);
+    m_yGridLabels.push_back(label);
+  }
+  RepositionGridLabels();
+  UpdateAxisLabels();
+}
+
+void CSGTabDialog::RepositionGridLabels() {
+  const QRect xEdit = m_editXMin->geometry();
+  const QRect yEdit = m_editYMax->geometry();
+  const int64_t W = m_plot->width(), H = m_plot->height();
+  const int64_t nx = static_cast<int64_t>(m_xGridLabels.size());
+  for (int64_t i = 0; i < nx; ++i) {
+    const int left = static_cast<int>(xEdit.left() - xEdit.width() / 2 + (i + 1) * W / (nx + 1));
+    m_xGridLabels[static_cast<size_t>(i)]->setGeometry(left, xEdit.top(), xEdit.width(), xEdit.height());
+  }
+  const int64_t ny = static_cast<int64_t>(m_yGridLabels.size());
+  for (int64_t i = 0; i < ny; ++i) {
+    const int top = static_cast<int>(yEdit.top() - yEdit.height() / 2 + (i + 1) * H / (ny + 1));
+    m_yGridLabels[static_cast<size_t>(i)]->setGeometry(QRect(QPoint(yEdit.left() + 7, top),
+                                                             QPoint(yEdit.right(), top + yEdit.height() - 1)));
+  }
+}
+
+void CSGTabDialog::UpdateAxisLabels() { m_model->UpdateAxisLabels(); }
+
+void CSGTabDialog::ApplyTypedEdit(tab::RangeEdit edit) {
+  m_model->ApplyTypedBound(edit, RangeEdit(edit)->text().toStdWString());
+}
+
+// --- series list ---
+
+void CSGTabDialog::RebuildRowButtons() {
+  // A button may be the sender of the click that removed its row: it goes once the click is done.
+  for (QPushButton* b : m_editButtons) b->deleteLater();
+  for (QPushButton* b : m_deleteButtons) b->deleteLater();
+  m_editButtons.clear();
+  m_deleteButtons.clear();
+  QWidget* host = m_seriesList->viewport();
+  for (size_t row = 0; row < m_model->m_seriesList.size(); ++row) {
+    auto* edit = new QPushButton(Text(kStringEdit), host);
+    auto* remove = new QPushButton(Text(kStringDeleteButton), host);
+    for (QPushButton* b : {edit, remove}) {
+      b->setFocusPolicy(Qt::NoFocus);
+      b->show();
+    }
+    connect(edit, &QPushButton::clicked, this, [this, row] { emit editStepsRequested(static_cast<int>(row)); });
+    connect(remove, &QPushButton::clicked, this, [this, row] { OnDeleteSeries(row); });
+    m_editButtons.push_back(edit);
+    m_deleteButtons.push_back(remove);
+  }
+  PlaceRowButtons();
+}
+
+void CSGTabDialog::PlaceRowButtons() {
+  const size_t rows = std::min(m_editButtons.size(), m_deleteButtons.size());
+  if (rows == 0) return;
+  const QHeaderView* header = m_seriesList->header();
+  const QModelIndex top = m_seriesList->indexAt(QPoint(0, 0));
+  const int t = top.isValid() ? top.row() : 0;
+  const QRect topRect = m_seriesList->visualRect(m_seriesList->model()->index(t, 0));
+  const int L = -m_seriesList->horizontalScrollBar()->value();
+  const int T = topRect.top();
+  const int h = std::max(topRect.height(), 1);
+  int s10 = 0;
+  for (int c = 0; c < tab::eColumnCalculation; ++c) s10 += header->sectionSize(c);
+  const int w10 = header->sectionSize(tab::eColumnCalculation);
+  const int w11 = header->sectionSize(tab::eColumnDelete);
+  const int perPage = m_seriesList->viewport()->height() / h;
+  const int editWidth = 2 * std::min(h + 1, w10 / 2);
+  const int deleteWidth = 2 * std::min(h + 1, w11 / 2);
+  for (size_t j = 0; j < rows; ++j) {
+    const int row = static_cast<int>(j);
+    const bool onPage = row >= t && row <= t + perPage + 1;
+    const int y = T + (row - t) * h + 1;
+    QPushButton* edit = m_editButtons[j];
+    QPushButton* remove = m_deleteButtons[j];
+    edit->setGeometry(L + s10 + w10 / 2 - editWidth / 2, y, editWidth, h - 2);
+    remove->setGeometry(L + s10 + w10 + w11 / 2 - deleteWidth / 2, y, deleteWidth, h - 2);
+    edit->setVisible(onPage && editWidth > 0);
+    remove->setVisible(onPage && deleteWidth > 0);
+  }
+}
+
+void CSGTabDialog::SaveColumnWidths() {
+  auto& settings = core::GetDisplayDataset();
+  std::vector<int32_t> widths = settings.GetSeriesListColumnWidths();
+  const QHeaderView* header = m_seriesList->header();
+  bool changed = false;
+  for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
+    const int width = header->isSectionHidden(c) ? 0 : header->sectionSize(c);
+    if (width == 0) continue;  // a hidden column keeps its stored width
+    if (widths.size() <= static_cast<size_t>(c)) widths.resize(static_cast<size_t>(c) + 1, 0);
+    if (widths[static_cast<size_t>(c)] != width) {
+      widths[static_cast<size_t>(c)] = width;
+      changed = true;
+    }
+  }
+  if (changed) settings.SetSeriesListColumnWidths(std::move(widths));
+}
+
+void CSGTabDialog::UpdateButtons() {
+  const bool updating = m_model->m_updating;
+  for (QPushButton* b : {m_exportButton, m_addButton, m_openButton, m_zoomOutButton}) b->setEnabled(!updating);
+  const bool file = m_model->HasFile();
+  m_previousButton->setEnabled(!updating && file);
+  m_nextButton->setEnabled(!updating && file);
+}
+
+// --- plot gestures ---
+
+void CSGTabDialog::PlotMousePress(Qt::MouseButton button, QPoint p) {
+  FocusPlot();
+  if (!PlotRect().contains(p)) return;
+  if (button == Qt::LeftButton) {
+    if (m_model->PressLeftInPlot({p.x(), p.y()}) == tab::LeftPress::CurrentLine) m_plot->setCursor(Qt::SizeHorCursor);
+  } else if (button == Qt::RightButton) {
+    m_model->PressRightInPlot({p.x(), p.y()});
+    if (m_model->m_panStart.IsSet()) m_plot->setCursor(Qt::SizeAllCursor);
+  }
+}
+
+void CSGTabDialog::PlotMouseMove(QPoint p) {
+  if (!PlotRect().contains(p)) return;
+  m_model->MoveMouseInPlot({p.x(), p.y()});
+  if (!m_model->m_panStart.IsSet() && !m_model->m_draggingCurrentLine && !m_model->m_zoomStart.IsSet()) {
+    const bool nearLine = Option(core::SGOptions::eHideCurrentLine) == 0 && std::abs(m_model->m_currentLinePx - p.x()) < 3;
+    if (nearLine) {
+      m_plot->setCursor(Qt::SizeHorCursor);
+    } else {
+      m_plot->unsetCursor();
+    }
+  }
+}
+
+void CSGTabDialog::PlotMouseRelease(Qt::MouseButton button, QPoint p, bool ctrl) {
+  // A gesture released outside the plot stays open until a release inside it.
+  if (!PlotRect().contains(p)) return;
+  if (button == Qt::LeftButton) {
+    m_model->ReleaseLeftInPlot({p.x(), p.y()}, ctrl);
+  } else if (button == Qt::RightButton) {
+    m_model->ReleaseRightInPlot({p.x(), p.y()});
+    Redraw();
+  }
+  m_plot->unsetCursor();
+}
+
+void CSGTabDialog::PlotWheel(int delta) { m_model->OnWheelInPlot(delta); }
+
+void CSGTabDialog::PlotArrowKey(int step) { m_model->MoveCurrentIndex(step); }
+
+// --- layout ---
+
+void CSGTabDialog::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutForSize(event->size());
+}
+
+void CSGTabDialog::LayoutForSize(QSize size) {
+  if (size.width() == 0 || size.height() == 0) return;
+  const int dx = size.width() - m_lastClientSize.width();
+  const int dy = size.height() - m_lastClientSize.height();
+  // A plot lower than its minimum is raised at the list's expense.
+  const int r = std::max(0, kMinPlotHeight - m_plot->height());
+  if (dx == 0 && dy == 0 && r == 0) {
+    m_lastClientSize = size;
+    return;
+  }
+  Grow(m_plot, dx, r + dy);
+  m_seriesList->setGeometry(m_seriesList->x(), m_seriesList->y() + r + dy, m_seriesList->width() + dx,
+                            m_seriesList->height() - r);
+  Grow(m_fileLabel, dx, 0);
+  Translate(m_fileLabel, 0, dy);
+  Translate(m_editXMax, dx, r + dy);
+  for (QWidget* w : {static_cast<QWidget*>(m_zoomOutButton), static_cast<QWidget*>(m_addButton),
+                     static_cast<QWidget*>(m_exportButton), static_cast<QWidget*>(m_closeButton)}) {
+    Translate(w, dx, dy);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(m_openButton), static_cast<QWidget*>(m_previousButton),
+                     static_cast<QWidget*>(m_nextButton), static_cast<QWidget*>(m_updatingButton)}) {
+    Translate(w, 0, dy);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(m_editXMin), static_cast<QWidget*>(m_indexLabel),
+                     static_cast<QWidget*>(m_editYMin)}) {
+    Translate(w, 0, r + dy);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_splitterLine)}) {
+    Grow(w, dx, 0);
+    Translate(w, 0, r + dy);
+  }
+  m_model->SetPlotSize(m_plot->width(), m_plot->height());
+  m_model->UpdateCursor(true, false);
+  PlaceRowButtons();
+  m_lastClientSize = size;
+  RepositionGridLabels();
+}

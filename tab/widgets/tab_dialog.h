@@ -1,0 +1,152 @@
+#pragma once
+// The page of one dataset tab: a Qt widget over the tab model (tab/tab_model.h). It places the
+// controls of the tab's template in pixels, shows the model in the plot, the range edits, the grid
+// labels and the series list, and turns mouse, wheel, keys and buttons into model calls. The model
+// calls back through SGTabHost; the page answers the widget callbacks itself and hands the main
+// window's ones (undo snapshot, recent menus, questions) to its SGTabWindowHost.
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/calc_progress.h"
+#include "core/callback.h"
+#include "tab/tab_model.h"
+#include "tab/widgets/tab_window_host.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class SGDataPictureControl;
+class SGSeriesListControl;
+
+class CSGTabDialog : public QWidget,
+                     public tab::SGTabHost,
+                     public calc::SGCalcProgressInterface,
+                     public core::CallbackObject {
+  Q_OBJECT
+
+ public:
+  // host may be null (no main window: undo snapshots, recent menus and closing are skipped, and
+  // questions are answered "go on").
+  explicit CSGTabDialog(SGTabWindowHost* host, QWidget* parent = nullptr);
+  ~CSGTabDialog() override;
+
+  tab::SGTabModel& Model() { return *m_model; }
+  const tab::SGTabModel& Model() const { return *m_model; }
+
+  // --- operations of the main window ---
+  // Imports path into the tab (the previous content goes); true when the import succeeded.
+  bool LoadFile(const std::wstring& path, bool startUpdating = false);
+  // Asks, as option 6 requires, whether the tab's content may be discarded; true = go on.
+  bool ConfirmDiscardChanges();
+  // Open File: file dialog, confirmation, undo snapshot, load.
+  void OnOpenFile();
+  // Moves the grid labels after the page changed its size or place.
+  void RepositionGridLabels();
+
+  // --- commands of the tab's own buttons ---
+  void OnZoomOut();
+  void OnCloseButton();
+  void OnPreviousFile();
+  void OnNextFile();
+
+  // --- drawing ---
+  // The plot into any paint device (screen, image, printer) within plotRect; print selects the
+  // printed pens and leaves out the screen-only parts (read-out, zoom rectangle, current line).
+  void DrawPlot(QPainter& painter, const QRect& plotRect, bool print) const;
+  // The plot's client rectangle (left = top = 0).
+  QRect PlotRect() const;
+
+  // --- controls, for the layout of the main window and for tests ---
+  SGDataPictureControl* Plot() const { return m_plot; }
+  SGSeriesListControl* SeriesList() const { return m_seriesList; }
+  QLineEdit* RangeEdit(tab::RangeEdit edit) const;
+  const std::vector<QLabel*>& XGridLabels() const { return m_xGridLabels; }
+  const std::vector<QLabel*>& YGridLabels() const { return m_yGridLabels; }
+  QPushButton* EditButton(size_t row) const { return row < m_editButtons.size() ? m_editButtons[row] : nullptr; }
+  QPushButton* DeleteButton(size_t row) const { return row < m_deleteButtons.size() ? m_deleteButtons[row] : nullptr; }
+
+  // --- tab::SGTabHost ---
+  void PushUndoState() override;
+  void UpdateRecentMenus() override;
+  bool AskYesNo(const std::wstring& question) override;
+  void Redraw() override;
+  void SeriesRowsChanged() override;
+  void AxisLabelsChanged() override;
+  void SetWaitCursor(bool on) override;
+  void FocusPlot() override;
+  void StartUpdating() override;
+
+  // --- calc::SGCalcProgressInterface ---
+  void SetProgress(int percent) override;
+
+  // --- core::CallbackObject: option changed (16), series-list column shown or hidden (17) ---
+  void OnCallback(int event, int64_t value) override;
+
+  // --- view operations used by the plot control and the series list ---
+  void CreateGridLabels(bool shade);
+  void UpdateAxisLabels();
+  void PlaceRowButtons();
+  void SaveColumnWidths();
+  void UpdateButtons();
+  // Mouse and wheel over the plot, in plot pixels; ctrl = the Ctrl key is held.
+  void PlotMousePress(Qt::MouseButton button, QPoint p);
+  void PlotMouseMove(QPoint p);
+  void PlotMouseRelease(Qt::MouseButton button, QPoint p, bool ctrl);
+  void PlotWheel(int delta);
+  // Arrow keys of the plot: -1 left, +1 right.
+  void PlotArrowKey(int step);
+
+ signals:
+  // The series, their values or the open file changed (menu states may follow).
+  void contentChanged();
+  // Buttons whose dialogs live elsewhere: Add..., Export..., Enable Updating, a row's edit button.
+  void addSeriesRequested();
+  void exportRequested();
+  void updatingToggleRequested();
+  void editStepsRequested(int series);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LayoutForSize(QSize size);
+  void ApplyTypedEdit(tab::RangeEdit edit);
+  void RebuildRowButtons();
+  void OnDeleteSeries(size_t row);
+  void SyncListFromModel();
+
+  SGTabWindowHost* m_windowHost = nullptr;
+  std::unique_ptr<tab::SGTabModel> m_model;
+
+  SGDataPictureControl* m_plot = nullptr;
+  QLineEdit* m_editYMax = nullptr;
+  QLineEdit* m_editYMin = nullptr;
+  QLineEdit* m_editXMin = nullptr;
+  QLineEdit* m_editXMax = nullptr;
+  QProgressBar* m_progress = nullptr;
+  SGSeriesListControl* m_seriesList = nullptr;
+  QPushButton* m_previousButton = nullptr;
+  QPushButton* m_openButton = nullptr;
+  QPushButton* m_nextButton = nullptr;
+  QPushButton* m_updatingButton = nullptr;
+  QLabel* m_fileLabel = nullptr;
+  QPushButton* m_zoomOutButton = nullptr;
+  QPushButton* m_addButton = nullptr;
+  QPushButton* m_exportButton = nullptr;
+  QPushButton* m_closeButton = nullptr;
+  QFrame* m_splitterLine = nullptr;
+  QLabel* m_indexLabel = nullptr;
+
+  std::vector<QPushButton*> m_editButtons;
+  std::vector<QPushButton*> m_deleteButtons;
+  std::vector<QLabel*> m_xGridLabels;
+  std::vector<QLabel*> m_yGridLabels;
+  QSize m_lastClientSize{-1, -1};
+  bool m_waitCursor = false;
+};
