@@ -2,6 +2,7 @@
 // and the check boxes of the rows and of the header.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -16,6 +17,13 @@ namespace tab {
 namespace {
 
 constexpr int64_t kParallelSamples = int64_t{1} << 20;
+
+// core::IsValidValue, written out so that the per-sample scan can inline it: finite, not
+// +-InvalidValue, zero or normal.
+inline bool IsValidSample(double x) {
+  const double m = std::fabs(x);
+  return m < core::InvalidValue && (m == 0.0 || m >= DBL_MIN);
+}
 
 struct ValidExtremes {
   double max = -DBL_MAX;
@@ -38,7 +46,7 @@ ValidExtremes FindValidExtremes(const std::vector<double>& series, int first, in
   const int64_t end = last < 0 || last >= n ? n - 1 : last;
   for (int64_t i = std::max<int64_t>(first, 0); i <= end; ++i) {
     const double x = series[static_cast<size_t>(i)];
-    if (!core::IsValidValue(x)) continue;
+    if (!IsValidSample(x)) continue;
     e.max = std::max(e.max, x);
     e.min = std::min(e.min, x);
     e.any = true;
@@ -142,7 +150,8 @@ void SGTabModel::RefreshRanges() {
   ViewToFullRanges();
   UpdateStatistics(true);
   SetView(saved);
-  UpdateStatistics(false);
+  // Over the same samples the second pass would repeat the first one exactly.
+  if (XToIndex(m_viewXMin) != m_visibleFirst || XToIndex(m_viewXMax) != m_visibleLast) UpdateStatistics(false);
   if (!zoomed) {
     ViewToFullRanges();
     UpdateAxisLabels();
