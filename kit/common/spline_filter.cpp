@@ -175,12 +175,14 @@ void SplineByRotations(std::span<const double> z, std::span<const double> weight
     system.AddRow(0, root, 0.0, 0.0, root, -2.0 * root, 0.0);
     system.AddRow(0, -2.0 * root, root, 0.0, 0.0, root, 0.0);
   }
+  // Column by column, the sample's row before the difference row: four rotations a column
+  // instead of five.
   for (std::size_t col = 0; col < n; ++col) {
-    if (col + 2 < n) system.AddRow(col, root, -2.0 * root, root, 0.0, 0.0, 0.0);
     if (weights[col] > 0.0) {
       const double w = std::sqrt(weights[col]);
       system.AddRow(col, w, 0.0, 0.0, 0.0, 0.0, w * z[col]);
     }
+    if (col + 2 < n) system.AddRow(col, root, -2.0 * root, root, 0.0, 0.0, 0.0);
   }
   system.Solve(out);
 }
