@@ -60,11 +60,13 @@ void ClosedSplineBySpectrum(std::span<const double> z, double beta, std::span<do
 template <bool kClosed>
 class RotatedSpline {
  public:
-  explicit RotatedSpline(std::size_t n)
-      : n_(n), tailStart_(n - 4), r0_(n, 0.0), r1_(n, 0.0), r2_(n, 0.0), rhs_(n, 0.0) {
+  // rhs: n values of storage for the rotated right-hand side; Solve leaves the solution there.
+  explicit RotatedSpline(std::span<double> rhs)
+      : n_(rhs.size()), tailStart_(n_ - 4), r0_(n_, 0.0), r1_(n_, 0.0), r2_(n_, 0.0), rhs_(rhs) {
+    std::fill(rhs_.begin(), rhs_.end(), 0.0);
     if (kClosed) {
-      s1_.assign(n, 0.0);
-      s2_.assign(n, 0.0);
+      s1_.assign(n_, 0.0);
+      s2_.assign(n_, 0.0);
     }
   }
 
@@ -140,7 +142,9 @@ class RotatedSpline {
     }
   }
 
-  void Solve(std::span<double> x) const {
+  // Back substitution into the right-hand side's storage.
+  void Solve() {
+    const std::span<double> x = rhs_;
     for (int k = 3; k >= 0; --k) {
       if (tail_[k][k] == 0.0) throw std::runtime_error("spline system singular");
       double v = tailRhs_[k];
@@ -158,7 +162,8 @@ class RotatedSpline {
 
  private:
   std::size_t n_, tailStart_;
-  WorkVector<double> r0_, r1_, r2_, rhs_, s1_, s2_;
+  WorkVector<double> r0_, r1_, r2_, s1_, s2_;
+  std::span<double> rhs_;
   double tail_[4][4] = {};
   double tailRhs_[4] = {};
 };
@@ -168,7 +173,7 @@ void SplineByRotations(std::span<const double> z, std::span<const double> weight
                        std::span<double> out) {
   const std::size_t n = z.size();
   const double root = std::sqrt(beta);
-  RotatedSpline<kClosed> system(n);
+  RotatedSpline<kClosed> system(out);
   if (kClosed) {
     // The second differences that wrap around: rows n-2 (x_n-2 - 2 x_n-1 + x_0) and
     // n-1 (x_n-1 - 2 x_0 + x_1).
@@ -184,7 +189,7 @@ void SplineByRotations(std::span<const double> z, std::span<const double> weight
     }
     if (col + 2 < n) system.AddRow(col, root, -2.0 * root, root, 0.0, 0.0, 0.0);
   }
-  system.Solve(out);
+  system.Solve();
 }
 
 }  // namespace
