@@ -1,6 +1,7 @@
 #include "common/filter_arguments.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kit {
 
@@ -17,7 +18,9 @@ FilterInput::FilterInput(const double* source, const double* output, const unsig
                          int32_t n, double marker_)
     : weights(static_cast<std::size_t>(n)), marker(marker_) {
   const std::size_t count = static_cast<std::size_t>(n);
-  const bool overlap = output < source + count && source < output + count;
+  const auto in = reinterpret_cast<std::uintptr_t>(source), out = reinterpret_cast<std::uintptr_t>(output);
+  const std::uintptr_t bytes = count * sizeof(double);
+  const bool overlap = out < in + bytes && in < out + bytes;
   if (overlap) {
     copy_.assign(source, source + count);
     source = copy_.data();
