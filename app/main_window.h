@@ -1,25 +1,138 @@
 #pragma once
-// The main window. For now a plain window with an empty tab strip; it keeps what start-up hands it.
+// The main window: a tab strip with one CSGTabDialog page per dataset and a last pseudo-tab
+// "New Tab", the main menu with its recent-item submenus, and a line with the version and two
+// links along the bottom. It opens the files handed to it (command line, hand-off, drops,
+// folders, recent items, sample datasets), keeps its placement in the display settings, and
+// serves the tabs as their window host.
+//
+// Everything runs on the user-interface thread; the IPC listener reaches the window only through
+// a queued call of OnOpenPendingFiles once IsReadyForHandOff() is true.
 #include <QMainWindow>
+#include <atomic>
 #include <string>
 #include <vector>
 
-class QTabWidget;
+#include "app/menus.h"
+#include "tab/widgets/tab_window_host.h"
 
-class CSeriographDlg : public QMainWindow {
+class CHyperlink;
+class CSGTabDialog;
+class QFrame;
+class QLabel;
+class QTabBar;
+
+class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   Q_OBJECT
 
  public:
   CSeriographDlg(std::vector<std::wstring> pendingFiles, bool update, QWidget* parent = nullptr);
+  ~CSeriographDlg() override;
 
+  // Places and shows the window, builds the menu, opens the pending files, makes sure one dataset
+  // tab exists and declares the window ready for hand-offs. Start-up calls it once, after setting
+  // the x scale and offset.
+  void OnInitDialog();
+
+  // --- tabs ---
+  // Adds a new, empty dataset tab before the pseudo-tab and selects it; countUp first increases
+  // the tab counter, which numbers the default name "Dataset n".
+  void AddTab(bool countUp);
+  // Selects dataset tab index; index equal to the number of tabs adds one first.
+  void SelectTab(int index, bool countUp);
+  // Closes the selected dataset tab (removed with deleteLater()); with addIfLast a fresh tab
+  // replaces the last one.
+  void CloseCurrentTab(bool addIfLast);
+  int TabPageCount() const { return static_cast<int>(m_pages.size()); }
+  CSGTabDialog* TabPage(int index) const;
+  // The page of the selected item; null when no dataset tab exists.
+  CSGTabDialog* CurrentTab() const;
+  int CurrentTabIndex() const;
+  QTabBar* TabControl() const { return m_tabControl; }
+  // The text of tab item index (the pseudo-tab is the last item).
+  std::wstring TabText(int index) const;
+
+  // --- opening ---
+  // The pending list: the first session file alone, else the first existing folder alone, else
+  // every non-empty entry in a new tab; then the window is restored and raised.
+  void OpenPendingFiles();
+  // A new tab, loaded with the update flag as its request for live updating; the load's result.
+  bool OpenFileInNewTab(const std::wstring& path);
+  // Replaces every tab by one tab per regular file of folder, closing again those that fail.
+  void OpenFolder(const std::wstring& folder);
+  // Sessions arrive with a later version; for now the request is logged and nothing changes.
+  bool LoadSession(const std::wstring& path);
+  // The hand-off of another instance: the list becomes the pending list and is opened.
+  void OnOpenPendingFiles(std::vector<std::wstring> files, bool update);
+  // A path dropped on the window (the path is used whole).
+  void OpenDroppedPath(const std::wstring& path);
+
+  // --- commands ---
+  void OnCommand(int commandId);
+  void OnFileOpen();
+  void OnOpenFolder();
+  void OnRecentFile(int entry);
+  void OnRecentSession(int entry);
+  void OnRecentFolder(int entry);
+  void OnExit();
+  void OnAbout();
+  void OnCheckForUpdates();
+  void OnDocumentation();
+  void OnOpenSampleDataset(int which);  // 1 or 2
+  // The file of sample dataset 1 or 2 beside the program.
+  static std::wstring SampleDatasetPath(int which);
+  void UpdateCaption();
+
+  const MainMenu& Menu() const { return m_menu; }
   const std::vector<std::wstring>& PendingFiles() const { return m_pendingFiles; }
   bool UpdateFlag() const { return m_update; }
-
+  bool IsReadyForHandOff() const { return m_readyForHandOff; }
+  int m_tabCounter = 0;
   double m_xScale = 1.0;
   double m_xOffset = 0.0;
+  std::wstring m_sessionPath;
+
+  // --- SGTabWindowHost ---
+  void PushUndoState() override;
+  void UpdateRecentMenus() override;
+  bool AskYesNo(const std::wstring& question) override;
+  double XDisplayScale() const override { return m_xScale; }
+  double XDisplayOffset() const override { return m_xOffset; }
+  std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
+  void CloseTab(CSGTabDialog& tab) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::vector<std::wstring> m_pendingFiles;
+  void BuildBottomLine();
+  void LayoutControls();
+  QRect PageRect() const;
+  void OnTabSelChange();
+  void ShowOnly(int index);
+  void StoreShowCommandAndSize();
+  void SetTabBarIndex(int index);
+
+  std::vector<CSGTabDialog*> m_pages;
+  bool m_initialised = false;
   bool m_update = false;
-  QTabWidget* m_tabs = nullptr;
+  bool m_exitWithoutQuestion = false;
+  std::atomic<bool> m_readyForHandOff{false};
+  std::vector<std::wstring> m_pendingFiles;
+
+  QWidget* m_client = nullptr;
+  QTabBar* m_tabControl = nullptr;
+  QFrame* m_pageFrame = nullptr;
+  QLabel* m_versionText = nullptr;
+  CHyperlink* m_webLink = nullptr;
+  QLabel* m_separator = nullptr;
+  CHyperlink* m_mailLink = nullptr;
+  MainMenu m_menu;
+  bool m_hasMenu = false;
 };

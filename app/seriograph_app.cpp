@@ -92,7 +92,7 @@ bool CSeriographApp::InitInstance() {
       if (offset.ok) window.m_xOffset = offset.value;
     }
     const bool listening = !ipcId.empty() && StartIpcListener(&window, ipcId);
-    window.show();
+    window.OnInitDialog();  // places and shows the window, opens the files of the command line
     application.exec();
 
     if (listening && !g_ipcFilePath.empty()) {
