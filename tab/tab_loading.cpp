@@ -115,8 +115,15 @@ void SGTabModel::ChooseIndexSeries() {
 
 bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
   TruncateToCommonLength();
-  // An import without samples leaves nothing to show.
-  if (m_rawSeries.empty() || m_sampleCount == 0) loadResult = false;
+  // An import without samples leaves nothing to show: it fails like an import without columns,
+  // so that the tab ends as a new one (100 samples, index 1..100) and not with zero samples.
+  if (m_rawSeries.empty() || m_sampleCount == 0) {
+    loadResult = false;
+    m_rawSeries.clear();
+    m_displayedSeries.clear();
+    m_names.clear();
+    TruncateToCommonLength();
+  }
   ChooseIndexSeries();
 
   m_seriesList.clear();

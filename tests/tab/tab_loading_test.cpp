@@ -171,6 +171,8 @@ TEST_F(TabLoadingTest, FailedLoadsLeaveAnEmptyTabAndTheRecentEntry) {
     ASSERT_TRUE(Load("good.txt"));
     EXPECT_FALSE(Load(name)) << name;
     EXPECT_TRUE(IsEmptyTab()) << name;
+    EXPECT_EQ(model.m_sampleCount, 100) << name;  // as a new tab, also after empty series
+    EXPECT_EQ(model.m_indexX.size(), 100u) << name;
     EXPECT_EQ(core::GetDisplayDataset().GetRecentFiles().front(), Wide(folder / name)) << name;
     EXPECT_FALSE(model.m_loading) << name;
   }

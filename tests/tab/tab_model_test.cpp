@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "calc/series_statistics.h"
 #include "core/localized_string.h"
 #include "core/option_table.h"
 #include "core/utilities.h"
@@ -244,6 +245,25 @@ TEST_F(TabModelTest, FullYRangeComesFromValidCheckedSamplesOnly) {
   EXPECT_EQ(model.m_fullYMax, 9);
   EXPECT_EQ(model.m_fullYMin, -1);
   EXPECT_TRUE(std::isfinite(model.m_viewYMax) && std::isfinite(model.m_viewYMin));
+}
+
+TEST_F(TabModelTest, LongSeriesSharedBetweenThreadsGiveTheSameStatistics) {
+  // Long enough for the pass to share the series between threads.
+  const size_t n = 600000;
+  std::vector<double> a = Ramp(n, -3, 1e-3), b = Ramp(n, 5, -2e-3), c(n, 1.25);
+  a[1234] = core::InvalidValue;
+  model.AddSeriesSet({a, b, c}, {L"a", L"b", L"c"});
+  const std::vector<std::vector<double>> series = {a, b, c};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto s = calc::ComputeSeriesStatistics(series[i], 0, static_cast<int>(n) - 1);
+    EXPECT_EQ(model.m_statMax[i], s.max) << i;
+    EXPECT_EQ(model.m_statMinIndex[i], s.minIndex) << i;
+    EXPECT_EQ(model.m_statMean[i], s.mean) << i;
+    EXPECT_EQ(model.m_statStdDev[i], s.stdDev) << i;
+  }
+  // a's largest valid sample is its last one; b reaches up to 5
+  EXPECT_DOUBLE_EQ(model.m_checkedMax, a.back());
+  EXPECT_DOUBLE_EQ(model.m_checkedMin, b.back());
 }
 
 TEST_F(TabModelTest, CheckBoxesDecideTheYRangeAndTheHeaderBox) {
