@@ -236,6 +236,26 @@ TEST(RegressionFilter, SineAtCutoffPassesWithHalfAmplitude) {
   }
 }
 
+TEST(RegressionFilter, RobustFiltersMatchTheReweightingReference) {
+  // Spikes of 12 to 20 um on the noisy profile; numpy runs the same biweight iteration (the same
+  // scale and stopping rule) around its own least-squares and banded-solver filters; both stop
+  // after the same pass, so the lines agree to rounding.
+  const std::vector<double> z = Fixture("profile_a_spikes");
+  const struct {
+    Iso16610FilterFunction filter;
+    const char* expected;
+  } cases[] = {{fnciso16610_31_1_robust_open, "robust_open_d1_lc050"},
+               {fnciso16610_31_2_robust_closed, "robust_closed_d2_lc050"},
+               {fnciso16610_32_open, "robust_spline_open_lc050"}};
+  for (const auto& c : cases) {
+    const std::vector<double> expected = Fixture(c.expected);
+    const std::vector<double> line = Filter(c.filter, z, 0.001, 0.050);
+    double largest = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) largest = std::max(largest, std::fabs(line[i] - expected[i]));
+    EXPECT_LT(largest, 1e-8) << c.expected;
+  }
+}
+
 TEST(RegressionFilter, RobustMeanLineIgnoresAnIsolatedSpike) {
   const double lc = 0.08, dx = 0.001, spike = 100.0;
   const std::size_t n = 800, at = 400;

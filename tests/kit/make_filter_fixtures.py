@@ -38,8 +38,9 @@ def gauss_weights(dx, cutoff, degree):
     return m, np.exp(-np.pi * (u * dx / (alpha * cutoff)) ** 2)
 
 
-def regression(z, present, dx, cutoff, degree, closed):
-    """Weighted local polynomial fit at every point, straight from the definition."""
+def regression(z, present, dx, cutoff, degree, closed, mark_missing=False):
+    """Weighted local polynomial fit at every point, straight from the definition; with
+    mark_missing the samples of weight 0 get the missing-value marker."""
     n = len(z)
     m, g = gauss_weights(dx, cutoff, degree)
     h = max(m, 1)
@@ -58,7 +59,7 @@ def regression(z, present, dx, cutoff, degree, closed):
         lhs = a.T @ (w[:, None] * a)
         rhs = a.T @ (w * np.where(present[j] > 0, z[j], 0.0))
         out[i] = np.linalg.solve(lhs, rhs)[0]
-    return np.where(present > 0, out, MISSING)
+    return np.where(present > 0, out, MISSING) if mark_missing else out
 
 
 def spline_matrix(n, dx, cutoff, closed):
@@ -80,6 +81,33 @@ def spline_open_banded(z, weights, dx, cutoff):
     band[1, 1:] = np.diag(a, 1)
     band[0, 2:] = np.diag(a, 2)
     return scipy.linalg.solveh_banded(band, weights * np.where(weights > 0, z, 0.0))
+
+
+def robust(z, smooth):
+    """Biweight reweighting as the kit states it: c = 4.4478 median |r|, stop when no point moved by
+    more than 1e-4 c, after 100 passes, or when c falls below 1e-7 of the largest height."""
+    line = smooth(np.ones(len(z)))
+    for _ in range(100):
+        c = 4.4478 * np.median(np.abs(z - line))
+        if not c > 1e-7 * np.max(np.abs(z)):
+            break
+        q = (z - line) / c
+        weights = np.where(np.abs(q) < 1.0, (1.0 - q * q) ** 2, 0.0)
+        new = smooth(weights)
+        change = np.max(np.abs(new - line))
+        line = new
+        if change <= 1e-4 * c:
+            break
+    return line
+
+
+def robust_fixtures(z, dx):
+    spiked = z.copy()
+    spiked[[50, 200, 201, 450]] += [15.0, -12.0, -12.0, 20.0]
+    save("profile_a_spikes", spiked)
+    save("robust_open_d1_lc050", robust(spiked, lambda w: regression(spiked, w, dx, 0.050, 1, False)))
+    save("robust_closed_d2_lc050", robust(spiked, lambda w: regression(spiked, w, dx, 0.050, 2, True)))
+    save("robust_spline_open_lc050", robust(spiked, lambda w: spline_open_banded(spiked, w, dx, 0.050)))
 
 
 def morphology_fixtures():
@@ -146,7 +174,7 @@ def main():
     gaps[[5, 100, 101, 102, 300, 599]] = 0.0
     zg = np.where(gaps > 0, z, MISSING)
     save("profile_a_gaps", zg)
-    save("regression_open_d2_lc050_gaps", regression(z, gaps, dx, 0.050, 2, False))
+    save("regression_open_d2_lc050_gaps", regression(z, gaps, dx, 0.050, 2, False, mark_missing=True))
 
     # Spline filters.
     save("spline_open_lc050", spline_open_banded(z, ones, dx, 0.050))
@@ -167,6 +195,7 @@ def main():
     second = regression(np.maximum(plateau, first), ones, dx, 0.080, 0, False)
     save("iso13565_1_plateau_lc080", second)
 
+    robust_fixtures(z, dx)
     morphology_fixtures()
 
 
