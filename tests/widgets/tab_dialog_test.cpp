@@ -1,0 +1,308 @@
+// The tab page on the offscreen platform: list texts and check boxes driving the plot range, the
+// header box, hiding and showing a column, zoom by rectangle and wheel, the current line by arrow
+// keys, the row buttons, the close command and option events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <memory>
+
+#include "core/display_dataset.h"
+#include "core/option_table.h"
+#include "tab/widgets/data_picture_control.h"
+#include "tab/widgets/series_list_control.h"
+#include "tab/widgets/tab_dialog.h"
+#include "tests/support/temp_folder.h"
+#include "tests/widgets/widget_test_support.h"
+
+namespace {
+
+using widget_test::Ramp;
+
+class TabDialogTest : public widget_test::WidgetTest {
+ protected:
+  TabDialogTest() {
+    tab = std::make_unique<CSGTabDialog>(&host);
+    tab->show();
+  }
+
+  tab::SGTabModel& Model() { return tab->Model(); }
+  SGDataPictureControl* Plot() { return tab->Plot(); }
+  SGSeriesListItemModel* ItemModel() { return tab->SeriesList()->ItemModel(); }
+  QString Cell(int row, int column) { return ItemModel()->index(row, column).data().toString(); }
+  bool Checked(int row) { return ItemModel()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked; }
+  void SetChecked(int row, bool checked) {
+    ItemModel()->setData(ItemModel()->index(row, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  }
+
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(p), Plot()->mapToGlobal(QPointF(p)), button, buttons, mods);
+    QApplication::sendEvent(Plot(), &event);
+  }
+  void Drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, button, from, mods);
+    Mouse(QEvent::MouseMove, Qt::NoButton, to, mods);
+    Mouse(QEvent::MouseButtonRelease, button, to, mods);
+  }
+  void Wheel(int delta) {
+    const QPointF p(100, 100);
+    QWheelEvent event(p, Plot()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Plot(), &event);
+  }
+  void Key(int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Plot(), &event);
+  }
+  tab::ViewRange View() { return {Model().m_viewXMin, Model().m_viewXMax, Model().m_viewYMax, Model().m_viewYMin}; }
+
+  widget_test::RecordingWindowHost host;
+  std::unique_ptr<CSGTabDialog> tab;
+};
+
+TEST_F(TabDialogTest, ListShowsTheRowsOfTheModel) {
+  Model().AddSeriesSet({Ramp(100), Ramp(100, 5)}, {L"height", L"shifted"});
+  ASSERT_EQ(ItemModel()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, tab::eColumnNumber), QStringLiteral("1"));
+  EXPECT_EQ(Cell(1, tab::eColumnName), QStringLiteral("shifted"));
+  EXPECT_EQ(Cell(0, tab::eColumnMinimum), QString::fromStdWString(Model().m_seriesList[0].texts[tab::eColumnMinimum]));
+  EXPECT_TRUE(Cell(1, tab::eColumnMaximum).contains(QStringLiteral("X = 100")));
+  EXPECT_TRUE(Checked(0) && Checked(1));
+  EXPECT_EQ(ItemModel()->headerData(tab::eColumnName, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
+  EXPECT_TRUE(ItemModel()->headerData(tab::eColumnCurrent, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(QStringLiteral("Current (X = ")));
+  // Unchecked rows are written in grey.
+  SetChecked(0, false);
+  EXPECT_EQ(ItemModel()->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128));
+}
+
+TEST_F(TabDialogTest, CheckBoxesDriveTheYRangeAndTheHeaderBox) {
+  Model().AddSeriesSet({Ramp(100, 0, 0.1), Ramp(100, 100, 1)}, {L"low", L"high"});
+  const double bothMax = Model().m_fullYMax;
+  CSGSeriesListHeaderCtrl* header = tab->SeriesList()->HeaderCtrl();
+  EXPECT_TRUE(header->AllChecked());
+
+  SetChecked(1, false);
+  EXPECT_LT(Model().m_fullYMax, 20.0);
+  EXPECT_LT(Model().m_fullYMax, bothMax);
+  EXPECT_EQ(Model().m_viewYMax, Model().m_fullYMax);  // not zoomed: the view follows
+  EXPECT_TRUE(header->AllChecked());                  // partial: the header box stays
+
+  SetChecked(0, false);
+  EXPECT_FALSE(header->AllChecked());
+  SetChecked(0, true);
+  SetChecked(1, true);
+  EXPECT_TRUE(header->AllChecked());
+  EXPECT_EQ(Model().m_fullYMax, bothMax);
+}
+
+TEST_F(TabDialogTest, HeaderBoxClickTogglesEveryRow) {
+  Model().AddSeriesSet({Ramp(100), Ramp(100, 1), Ramp(100, 2)}, {L"a", L"b", L"c"});
+  CSGSeriesListHeaderCtrl* header = tab->SeriesList()->HeaderCtrl();
+  auto click = [&] {
+    const QPoint p = CSGSeriesListHeaderCtrl::CheckBoxRect().center() + QPoint(header->sectionViewportPosition(0), 0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), header->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), header->viewport()->mapToGlobal(QPointF(p)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &release);
+  };
+  click();
+  EXPECT_FALSE(header->AllChecked());
+  EXPECT_FALSE(Checked(0) || Checked(1) || Checked(2));
+  click();
+  EXPECT_TRUE(header->AllChecked());
+  EXPECT_TRUE(Checked(0) && Checked(1) && Checked(2));
+  EXPECT_EQ(Model().m_viewYMax, Model().m_fullYMax);
+}
+
+TEST_F(TabDialogTest, HidingAColumnKeepsItsWidthForShowingItAgain) {
+  Model().AddSeriesSet({Ramp(100)}, {L"a"});
+  auto& settings = core::GetDisplayDataset();
+  QHeaderView* header = tab->SeriesList()->header();
+  header->resizeSection(tab::eColumnMean, 123);
+  ASSERT_GT(settings.GetSeriesListColumnWidths().size(), static_cast<size_t>(tab::eColumnMean));
+  EXPECT_EQ(settings.GetSeriesListColumnWidths()[tab::eColumnMean], 123);
+
+  std::unique_ptr<QMenu> menu(tab->SeriesList()->HeaderCtrl()->BuildColumnMenu(nullptr));
+  ASSERT_EQ(menu->actions().size(), tab::kSeriesListColumnCount);
+  EXPECT_TRUE(menu->actions()[tab::eColumnMean]->isChecked());
+  EXPECT_EQ(menu->actions()[tab::eColumnMean]->data().toInt(), 605);
+
+  tab->SeriesList()->HeaderCtrl()->OnToggleColumn(605);
+  EXPECT_TRUE(header->isSectionHidden(tab::eColumnMean));
+  EXPECT_EQ(settings.GetHiddenSeriesListColumns(), std::vector<int32_t>{tab::eColumnMean});
+  EXPECT_EQ(settings.GetSeriesListColumnWidths()[tab::eColumnMean], 123);
+  menu.reset(tab->SeriesList()->HeaderCtrl()->BuildColumnMenu(nullptr));
+  EXPECT_FALSE(menu->actions()[tab::eColumnMean]->isChecked());
+
+  tab->SeriesList()->HeaderCtrl()->OnToggleColumn(605);
+  EXPECT_FALSE(header->isSectionHidden(tab::eColumnMean));
+  EXPECT_EQ(header->sectionSize(tab::eColumnMean), 123);
+  EXPECT_TRUE(settings.GetHiddenSeriesListColumns().empty());
+
+  // Commands beyond the columns are ignored.
+  tab->SeriesList()->HeaderCtrl()->OnToggleColumn(612);
+  tab->SeriesList()->HeaderCtrl()->OnToggleColumn(699);
+  EXPECT_TRUE(settings.GetHiddenSeriesListColumns().empty());
+
+  // A new tab takes up the stored hidden list.
+  tab->SeriesList()->HeaderCtrl()->OnToggleColumn(602);
+  CSGTabDialog other(&host);
+  EXPECT_TRUE(other.SeriesList()->header()->isSectionHidden(tab::eColumnName));
+}
+
+TEST_F(TabDialogTest, ZoomByRectangle) {
+  Model().AddSeriesSet({Ramp(1000)}, {L"a"});
+  const tab::ViewRange full = View();
+  // 2 pixels in one direction do not zoom.
+  Drag(Qt::LeftButton, QPoint(100, 50), QPoint(102, 150));
+  EXPECT_EQ(View(), full);
+  EXPECT_FALSE(Model().m_zoomStart.IsSet());
+
+  Drag(Qt::LeftButton, QPoint(100, 50), QPoint(300, 150));
+  const tab::ViewRange zoomed = View();
+  EXPECT_GT(zoomed.xMin, full.xMin);
+  EXPECT_LT(zoomed.xMax, full.xMax);
+  EXPECT_LT(zoomed.yMax, full.yMax);
+  EXPECT_EQ(zoomed.xMin, std::round(zoomed.xMin));
+  EXPECT_TRUE(Model().IsViewZoomed());
+  EXPECT_EQ(Model().m_visibleFirst, Model().XToIndex(zoomed.xMin));
+
+  // Ctrl + drag zooms out, clamped to the full range.
+  Drag(Qt::LeftButton, QPoint(100, 50), QPoint(300, 150), Qt::ControlModifier);
+  EXPECT_LE(View().xMin - full.xMin, zoomed.xMin - full.xMin);
+
+  // The range edits show the view.
+  EXPECT_EQ(tab->RangeEdit(tab::RangeEdit::XMin)->text(), QString::fromStdWString(Model().FormatValue(View().xMin, true)));
+  tab->OnZoomOut();
+  EXPECT_EQ(View(), full);
+}
+
+TEST_F(TabDialogTest, WheelZoomsAboutTheLastMousePoint) {
+  Model().AddSeriesSet({Ramp(1000)}, {L"a"});
+  const tab::ViewRange full = View();
+  Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(Plot()->width() / 2, Plot()->height() / 2));
+  Wheel(119);  // less than a notch
+  EXPECT_EQ(View(), full);
+  Wheel(240);
+  EXPECT_GT(View().xMin, full.xMin);
+  EXPECT_LT(View().xMax, full.xMax);
+  const double span = View().xMax - View().xMin;
+  EXPECT_NEAR(span, (full.xMax - full.xMin) / 1.44, 10.0);
+  Wheel(-240);
+  Wheel(-240);
+  EXPECT_EQ(View().xMin, full.xMin);
+  EXPECT_EQ(View().xMax, full.xMax);
+}
+
+TEST_F(TabDialogTest, ArrowKeysMoveTheCurrentLine) {
+  Model().AddSeriesSet({Ramp(10, 0, 2)}, {L"a"});
+  Model().m_currentIndex = 4;
+  Model().UpdateCursor(true, true);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Model().m_currentIndex, 5);
+  EXPECT_EQ(Model().m_currentX, 6.0);
+  EXPECT_EQ(Cell(0, tab::eColumnCurrent).trimmed().toDouble(), 10.0);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Model().m_currentIndex, 3);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Model().m_currentIndex, 3);
+  for (int i = 0; i < 20; ++i) Key(Qt::Key_Right);
+  EXPECT_EQ(Model().m_currentIndex, 9);
+  for (int i = 0; i < 20; ++i) Key(Qt::Key_Left);
+  EXPECT_EQ(Model().m_currentIndex, 0);
+}
+
+TEST_F(TabDialogTest, CurrentLineIsDraggedWithTheLeftButton) {
+  Model().AddSeriesSet({Ramp(100)}, {L"a"});
+  const int from = Model().m_currentLinePx;
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(from + 1, 50));
+  EXPECT_TRUE(Model().m_draggingCurrentLine);
+  Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(100, 50));
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(100, 50));
+  EXPECT_FALSE(Model().m_draggingCurrentLine);
+  EXPECT_EQ(Model().m_currentIndex, Model().XToIndex(Model().m_viewXMin + 100.0 * (Model().m_viewXMax - Model().m_viewXMin) / Plot()->width()));
+}
+
+TEST_F(TabDialogTest, RowButtonsFollowTheRows) {
+  std::vector<std::vector<double>> series(12, Ramp(50));
+  std::vector<std::wstring> names(12);
+  Model().AddSeriesSet(series, names);
+  ASSERT_NE(tab->EditButton(11), nullptr);
+  EXPECT_EQ(tab->EditButton(12), nullptr);
+  EXPECT_TRUE(tab->EditButton(0)->isVisible());
+  EXPECT_FALSE(tab->EditButton(11)->isVisible());  // beyond the page
+  const QRect row0 = tab->SeriesList()->visualRect(ItemModel()->index(0, tab::eColumnCalculation));
+  EXPECT_TRUE(row0.contains(tab->EditButton(0)->geometry().center()));
+
+  // Deleting row 2 asks with its number and removes it once confirmed.
+  host.answer = false;
+  tab->DeleteButton(1)->click();
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0], L"Are you sure you want to delete series no. 2?");
+  EXPECT_EQ(Model().m_rawSeries.size(), 12u);
+  host.answer = true;
+  tab->DeleteButton(1)->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Model().m_rawSeries.size(), 11u);
+  EXPECT_EQ(host.undoSnapshots, 1);
+  EXPECT_EQ(ItemModel()->rowCount(), 11);
+  EXPECT_EQ(Cell(10, tab::eColumnNumber), QStringLiteral("11"));
+}
+
+TEST_F(TabDialogTest, CloseAsksAsOptionSixRequires) {
+  Model().AddSeriesSet({Ramp(10)}, {L"a"});
+  SetOption(core::SGOptions::eConfirmCloseTab, 2);
+  host.answer = false;
+  tab->OnCloseButton();
+  EXPECT_EQ(host.closeRequests, 0);
+  EXPECT_EQ(host.questions.size(), 1u);
+  host.answer = true;
+  tab->OnCloseButton();
+  EXPECT_EQ(host.closeRequests, 1);
+  EXPECT_EQ(host.undoSnapshots, 1);
+}
+
+TEST_F(TabDialogTest, LoadFileFillsListAndLabels) {
+  testing_support::TempFolder folder;
+  const std::string path = folder.path() + "/two.txt";
+  testing_support::WriteFileBytes(path, "1 10\n2 20\n3 15\n4 12\n");
+  const std::wstring wpath(path.begin(), path.end());
+  EXPECT_TRUE(tab->LoadFile(wpath));
+  EXPECT_EQ(ItemModel()->rowCount(), 2);
+  EXPECT_EQ(host.recentMenuUpdates, 1);
+  EXPECT_FALSE(tab->RangeEdit(tab::RangeEdit::YMax)->text().isEmpty());
+  // Open File goes through the host's file dialog.
+  host.fileToOpen = wpath;
+  tab->OnOpenFile();
+  EXPECT_EQ(host.undoSnapshots, 1);
+  EXPECT_FALSE(tab->LoadFile(std::wstring(L"/nonexistent/file.txt")));
+  EXPECT_EQ(ItemModel()->rowCount(), 0);
+}
+
+TEST_F(TabDialogTest, GridLabelsFollowTheOptions) {
+  EXPECT_EQ(tab->XGridLabels().size(), 4u);  // 10 sections: a label on every other major line
+  EXPECT_EQ(tab->YGridLabels().size(), 4u);
+  SetOption(core::SGOptions::eGridSectionsX, 12);
+  core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, core::SGOptions::eGridSectionsX);
+  EXPECT_EQ(tab->XGridLabels().size(), 5u);
+  SetOption(core::SGOptions::eGridSectionsY, 2000000000);
+  core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, core::SGOptions::eGridSectionsY);
+  EXPECT_LE(tab->YGridLabels().size(), static_cast<size_t>(Plot()->height()));
+  SetOption(core::SGOptions::eHideGridLabels, 1);
+  core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, core::SGOptions::eHideGridLabels);
+  EXPECT_FALSE(tab->XGridLabels()[0]->isVisible());
+}
+
+}  // namespace
