@@ -30,10 +30,13 @@ void Begin(const char* name) {
 }
 
 // Every double field of a record gets its byte offset + 0.125; pointer and int fields are skipped.
+// The records are packed to 4 bytes, so a field is written bytewise, never through a double*.
 template <typename Record>
-void FillDoubleField(Record& record, double Record::*field) {
-  const auto offset = reinterpret_cast<const char*>(&(record.*field)) - reinterpret_cast<const char*>(&record);
-  record.*field = static_cast<double>(offset) + 0.125;
+void FillDoubleFields(Record& record, std::initializer_list<std::size_t> offsets) {
+  for (const std::size_t offset : offsets) {
+    const double value = static_cast<double>(offset) + 0.125;
+    std::memcpy(reinterpret_cast<char*>(&record) + offset, &value, sizeof(value));
+  }
 }
 
 [[maybe_unused]] int32_t Filter(int code, const char* name, const double* heights, double* output,
@@ -118,11 +121,12 @@ FAKE_EXPORT int32_t fnciso13565_2(const double* heights, int32_t evaluatedPointC
   if (g_status) return g_status;
   record->evaluatedPointCount = evaluatedPointCount;
   record->startPosition = startPosition;
-  for (double Iso13565_2Record::*field :
-       {&Iso13565_2Record::rk, &Iso13565_2Record::mr1, &Iso13565_2Record::mr2, &Iso13565_2Record::rpk,
-        &Iso13565_2Record::rvk, &Iso13565_2Record::rpkStar, &Iso13565_2Record::rvkStar,
-        &Iso13565_2Record::a1, &Iso13565_2Record::a2, &Iso13565_2Record::t, &Iso13565_2Record::m})
-    FillDoubleField(*record, field);
+  FillDoubleFields(*record, {offsetof(Iso13565_2Record, rk), offsetof(Iso13565_2Record, mr1),
+                             offsetof(Iso13565_2Record, mr2), offsetof(Iso13565_2Record, rpk),
+                             offsetof(Iso13565_2Record, rvk), offsetof(Iso13565_2Record, rpkStar),
+                             offsetof(Iso13565_2Record, rvkStar), offsetof(Iso13565_2Record, a1),
+                             offsetof(Iso13565_2Record, a2), offsetof(Iso13565_2Record, t),
+                             offsetof(Iso13565_2Record, m)});
   for (int32_t k = 0; k < evaluatedPointCount; ++k) {
     record->sortedHeights[k] = heights[startPosition + k] + 0.5;
     record->materialRatioPercent[k] = k;
@@ -157,13 +161,15 @@ FAKE_EXPORT int32_t fnciso4287(const double* heights, int32_t pointsPerSamplingL
   record->rzPerSamplingLength = record->workBuffer;
   record->rpPerSamplingLength = record->workBuffer + 5;
   record->rvPerSamplingLength = record->workBuffer + 10;
-  for (double Iso4287Record::*field :
-       {&Iso4287Record::rt, &Iso4287Record::ra, &Iso4287Record::rq, &Iso4287Record::rz,
-        &Iso4287Record::rp, &Iso4287Record::rv, &Iso4287Record::rsk, &Iso4287Record::rku,
-        &Iso4287Record::rsm, &Iso4287Record::rc, &Iso4287Record::rdq, &Iso4287Record::rpc,
-        &Iso4287Record::rz1max, &Iso4287Record::rlq, &Iso4287Record::rda, &Iso4287Record::rla,
-        &Iso4287Record::rpmax, &Iso4287Record::rvmax})
-    FillDoubleField(*record, field);
+  FillDoubleFields(*record, {offsetof(Iso4287Record, rt), offsetof(Iso4287Record, ra),
+                             offsetof(Iso4287Record, rq), offsetof(Iso4287Record, rz),
+                             offsetof(Iso4287Record, rp), offsetof(Iso4287Record, rv),
+                             offsetof(Iso4287Record, rsk), offsetof(Iso4287Record, rku),
+                             offsetof(Iso4287Record, rsm), offsetof(Iso4287Record, rc),
+                             offsetof(Iso4287Record, rdq), offsetof(Iso4287Record, rpc),
+                             offsetof(Iso4287Record, rz1max), offsetof(Iso4287Record, rlq),
+                             offsetof(Iso4287Record, rda), offsetof(Iso4287Record, rla),
+                             offsetof(Iso4287Record, rpmax), offsetof(Iso4287Record, rvmax)});
   return 0;
 }
 #endif
