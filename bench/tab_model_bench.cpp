@@ -1,20 +1,20 @@
 // A dataset tab with 8 series of 10^7 samples: loading the file, the statistics pass and the range
 // refresh that follows every change of values or check boxes. The data are generated at run time
-// into a temporary folder (a MAT level-4 file and a CSV file) and removed afterwards.
+// into a temporary folder (a MAT level-4 file of 640 MB) and removed afterwards. How fast each file
+// format is read is the import's own matter; BM_ImportMatFileOnly shows its share of a load.
 //
 // Benchmarks link sg_calc only, so the tab model's sources are compiled into this program.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/mat_file.h"
-#include "platform/number_text.h"
 #include "tab/folder_listing.cpp"
 #include "tab/index_series.cpp"
 #include "tab/tab_loading.cpp"
@@ -52,34 +52,19 @@ class BenchData {
     core::MatFileData data;
     for (size_t k = 0; k < kSeriesCount; ++k) data.AddSeries("s" + std::to_string(k), "", "", series[k]);
     matPath_ = (folder_ / "eight.mat").string();
-    core::WriteMatV4File(matPath_, data);
-
-    csvPath_ = (folder_ / "eight.csv").string();
-    std::FILE* f = std::fopen(csvPath_.c_str(), "wb");
-    if (f) {
-      std::fputs("s0;s1;s2;s3;s4;s5;s6;s7\n", f);
-      for (size_t i = 0; i < kSamples; ++i) {
-        std::string line;
-        for (size_t k = 0; k < kSeriesCount; ++k) {
-          line += platform::FormatC("%.6f", series[k][i]);
-          line += k + 1 < kSeriesCount ? ';' : '\n';
-        }
-        std::fputs(line.c_str(), f);
-      }
-      std::fclose(f);
-    }
+    ok_ = core::WriteMatV4File(matPath_, data);
   }
   ~BenchData() {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
+  bool ok() const { return ok_; }
   std::wstring MatPath() const { return std::wstring(matPath_.begin(), matPath_.end()); }
-  std::wstring CsvPath() const { return std::wstring(csvPath_.begin(), csvPath_.end()); }
 
  private:
   std::filesystem::path folder_;
   std::string matPath_;
-  std::string csvPath_;
+  bool ok_ = false;
 };
 
 BenchData* g_data = nullptr;
@@ -115,16 +100,6 @@ void BM_ImportMatFileOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportMatFileOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_LoadCsvFile(benchmark::State& state) {
-  tab::SGTabModel model;
-  model.SetPlotSize(1200, 500);
-  for (auto _ : state) {
-    if (!model.LoadFile(g_data->CsvPath(), false)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(model.m_statMax.data());
-  }
-}
-BENCHMARK(BM_LoadCsvFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StatisticsPass(benchmark::State& state) {
   auto model = LoadedTab();
@@ -170,6 +145,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchData data;
+  if (!data.ok()) return 1;
   g_data = &data;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
