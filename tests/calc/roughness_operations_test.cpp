@@ -149,8 +149,12 @@ TEST_F(RoughnessOperationsTest, WavinessProfileFilterIds) {
 TEST_F(RoughnessOperationsTest, RoughnessProfileSubtractsTheMeanLine) {
   const Series input = Ramp(56);
   std::wstring output;
-  const Series result = Run(kRoughness, L"1;0.8;0.8;0.8", input, output);
+  ProgressSpy progress;
+  const Series result = Run(kRoughness, L"1;0.8;0.8;0.8", input, output, &progress);
   EXPECT_EQ(result, Series(56, -FakeKitFilterOffset(0)));
+  ASSERT_FALSE(progress.reported.empty());
+  EXPECT_EQ(progress.reported.front(), 1);
+  EXPECT_EQ(progress.reported.back(), 100);
   // The waviness height is the span of the mean line over positions 8..47.
   const std::wstring wavinessHeight = L"Wt = 39.000 µm#Waviness height}";
   EXPECT_EQ(output.size() - output.rfind(wavinessHeight), wavinessHeight.size()) << output;
