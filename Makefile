@@ -46,3 +46,9 @@ fuzz: deps
 
 clean:
 	rm -rf build build-sanitize build-fuzz
+
+# make screenshots - the main window with the sample datasets at 1280x800 under Xvfb, saved into
+# $(BUILD)/screenshots/ (not committed)
+.PHONY: screenshots
+screenshots: configure
+	bash scripts/screenshots.sh $(BUILD)

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -546,7 +547,8 @@ std::wstring CSeriographDlg::SampleDatasetPath(int which) {
   const std::wstring installed = exeFolder + L"/" + core::LoadLocalizedString(kStringDocumentationFolder) + L"/" + name;
   if (FileExists(installed)) return installed;
   // A program run from its build folder (<source>/<build>/bin) finds the samples in the sources.
-  const std::wstring inSources = exeFolder + L"/../../resources/samples/" + name;
+  const std::wstring inSources =
+      QDir::cleanPath(QString::fromStdWString(exeFolder + L"/../../resources/samples/" + name)).toStdWString();
   return FileExists(inSources) ? inSources : installed;
 }
 

@@ -1,0 +1,16 @@
+#!/bin/bash
+# Screenshots of the main window with the sample datasets, at 1280x800 under Xvfb, saved into
+# <build>/screenshots/ (not committed). Usage: scripts/screenshots.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build}"
+OUT="$BUILD/screenshots"
+
+cmake --build "$BUILD" --target app_main_window_screenshot_test seriograph
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  env QT_QPA_PLATFORM=xcb SG_SCREENSHOT_DIR="$(realpath "$OUT")" \
+  "$BUILD/tests/app_main_window_screenshot_test"
+echo "Screenshots in $OUT:"
+ls -1 "$OUT"

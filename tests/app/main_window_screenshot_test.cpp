@@ -1,0 +1,111 @@
+// The main window with the sample datasets, painted for real. On the offscreen platform (ctest)
+// the window is rendered into an image and must show the plotted series; under an X server with
+// SG_SCREENSHOT_DIR set (scripts/screenshots.sh, Xvfb at 1280x800) the screen area of each window
+// is saved there as PNG.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "app/about_dialog.h"
+#include "app/main_window.h"
+#include "tab/widgets/data_picture_control.h"
+#include "tab/widgets/tab_dialog.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace {
+
+using main_window_testing::MainWindowTest;
+using main_window_testing::ProcessEvents;
+
+QString ScreenshotFolder() { return QString::fromLocal8Bit(std::getenv("SG_SCREENSHOT_DIR")); }
+
+// The window as the screen shows it under an X server; its own rendering elsewhere.
+QImage Capture(QWidget& window) {
+  ProcessEvents();
+  if (QGuiApplication::platformName() == QStringLiteral("xcb") && window.screen()) {
+    const QRect frame = window.frameGeometry();
+    return window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+  }
+  return window.grab().toImage();
+}
+
+void Save(const QImage& image, const char* name) {
+  const QString folder = ScreenshotFolder();
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+  EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// Pixels of the plot area that are neither white nor the grid's greys: the drawn series.
+int ColouredPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - c.green()) > 60 || std::abs(c.green() - c.blue()) > 60) ++count;
+    }
+  return count;
+}
+
+class MainWindowScreenshot : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    core::SetCurrentLanguage(core::kLanguageGerman);  // as the program runs
+  }
+};
+
+TEST_F(MainWindowScreenshot, SampleDatasetsArePlotted) {
+  CSeriographDlg window({CSeriographDlg::SampleDatasetPath(1)}, false);
+  window.OnInitDialog();
+  ASSERT_EQ(window.TabPageCount(), 1);
+  ASSERT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 3u);
+  const QImage profile = Capture(window);
+  Save(profile, "main_window_profile.png");
+  const QImage plot = window.TabPage(0)->Plot()->grab().toImage();
+  EXPECT_GT(ColouredPixels(plot), 200) << "the waviness and roughness series should be drawn in colour";
+
+  window.OnOpenPendingFiles({CSeriographDlg::SampleDatasetPath(2)}, false);
+  ASSERT_EQ(window.TabPageCount(), 2);
+  Save(Capture(window), "main_window_phase.png");
+  EXPECT_GT(ColouredPixels(window.TabPage(1)->Plot()->grab().toImage()), 200);
+}
+
+TEST_F(MainWindowScreenshot, FileMenuWithRecentFiles) {
+  if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "menus are captured only for screenshots";
+  CSeriographDlg window({CSeriographDlg::SampleDatasetPath(2), CSeriographDlg::SampleDatasetPath(1)}, false);
+  window.OnInitDialog();
+  QMenu* file = window.menuBar()->actions().front()->menu();
+  QImage shot;
+  QTimer::singleShot(300, [&] {
+    window.Menu().recentFiles->popup(file->mapToGlobal(QPoint(file->width(), 0)));
+    QTimer::singleShot(300, [&] {
+      shot = Capture(window);
+      window.Menu().recentFiles->close();
+      file->close();
+    });
+  });
+  window.menuBar()->setActiveAction(window.menuBar()->actions().front());
+  file->exec(window.menuBar()->mapToGlobal(QPoint(0, window.menuBar()->height())));
+  ProcessEvents();
+  Save(shot, "main_window_file_menu.png");
+}
+
+TEST_F(MainWindowScreenshot, AboutDialog) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  CSGAboutDlg about(&window);
+  about.show();
+  Save(Capture(about), "about_dialog.png");
+  EXPECT_GT(about.width(), 0);
+}
+
+}  // namespace
