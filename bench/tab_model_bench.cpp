@@ -15,14 +15,9 @@
 #include <vector>
 
 #include "core/mat_file.h"
-#include "tab/folder_listing.cpp"
-#include "tab/index_series.cpp"
-#include "tab/tab_loading.cpp"
-#include "tab/tab_model.cpp"
-#include "tab/tab_statistics.cpp"
-#include "tab/tab_view.cpp"
-#include "tab/value_text.cpp"
-#include "tab/view_range.cpp"
+#include "core/data_file.h"
+#include "core/utilities.h"
+#include "tab/tab_model.h"
 
 namespace {
 
