@@ -11,6 +11,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calc/calc_step_fractions.h"
 #include "calc/parameter_string.h"
@@ -129,6 +132,52 @@ double XOfSample(std::span<const double> x, double k) {
   return x[static_cast<size_t>(k)];
 }
 
+// Extremes of y[first..last] and whether every sample is valid. This is the one loop that visits
+// every visible sample, so it runs two doubles per instruction where SSE2 is there. The extremes
+// only count when every sample is valid, so how min and max treat NaN does not matter.
+struct Extent {
+  double lowest = 0.0, highest = 0.0;
+  bool allValid = false;
+};
+Extent ColumnExtent(const double* y, int64_t first, int64_t last) {
+  double lowest = y[first], highest = y[first];
+  bool allValid = true;
+  int64_t j = first;
+#if defined(__SSE2__)
+  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  const __m128d maxMagnitude = _mm_set1_pd(DBL_MAX);
+  const __m128d minMagnitude = _mm_set1_pd(DBL_MIN);
+  const __m128d zero = _mm_setzero_pd();
+  __m128d lo0 = _mm_set1_pd(lowest), lo1 = lo0, hi0 = lo0, hi1 = lo0;
+  __m128d ok0 = _mm_castsi128_pd(_mm_set1_epi64x(-1)), ok1 = ok0;
+  auto valid = [&](__m128d v) {
+    const __m128d a = _mm_and_pd(v, absMask);
+    return _mm_and_pd(_mm_cmplt_pd(a, maxMagnitude), _mm_or_pd(_mm_cmpgt_pd(a, minMagnitude), _mm_cmpeq_pd(a, zero)));
+  };
+  for (; j + 3 <= last; j += 4) {
+    const __m128d v0 = _mm_loadu_pd(y + j);
+    const __m128d v1 = _mm_loadu_pd(y + j + 2);
+    ok0 = _mm_and_pd(ok0, valid(v0));
+    ok1 = _mm_and_pd(ok1, valid(v1));
+    lo0 = _mm_min_pd(lo0, v0);
+    lo1 = _mm_min_pd(lo1, v1);
+    hi0 = _mm_max_pd(hi0, v0);
+    hi1 = _mm_max_pd(hi1, v1);
+  }
+  const __m128d lo = _mm_min_pd(lo0, lo1), hi = _mm_max_pd(hi0, hi1);
+  allValid = _mm_movemask_pd(_mm_and_pd(ok0, ok1)) == 3;
+  lowest = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+  highest = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+#endif
+  for (; j <= last; ++j) {
+    const double v = y[j];
+    allValid = allValid && IsValidSample(v);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  return {lowest, highest, allValid};
+}
+
 QColor Lightened(QColor c, int divisor) {
   return QColor(255 - (255 - c.red()) / divisor, 255 - (255 - c.green()) / divisor, 255 - (255 - c.blue()) / divisor);
 }
@@ -228,9 +277,14 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
     }
   };
 
+  // The pixel columns of the visible samples: the index rises, so a column's samples are one run.
+  // Galloping search for each run's end keeps this at about log(run) per column.
+  struct Column {
+    int64_t col, first, last;
+  };
+  std::vector<Column> columns;
   while (k <= end) {
     const int64_t col = colOf(k);
-    // The column's last sample: the index rises, so its columns never fall. Galloping search.
     int64_t lo = k, step = 1, hi = k + 1;
     while (hi <= end && colOf(hi) == col) {
       lo = hi;
@@ -246,7 +300,28 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
         hi = mid;
       }
     }
-    const int64_t k1 = lo;
+    columns.push_back({col, k, lo});
+    k = lo + 1;
+  }
+
+  // Extent of each column and whether all its samples are valid; columns are independent, so long
+  // ranges share the work between threads. Only the screen without marks uses it.
+  const bool summarise = !print && !marks;
+  std::vector<Extent> extents(summarise ? columns.size() : 0);
+  if (summarise) {
+    const int64_t columnCount = static_cast<int64_t>(columns.size());
+    const bool parallel = end - std::max(first, 0) > (int64_t{1} << 18);
+#pragma omp parallel for schedule(dynamic, 16) if (parallel)
+    for (int64_t c = 0; c < columnCount; ++c) {
+      const Column& column = columns[static_cast<size_t>(c)];
+      extents[static_cast<size_t>(c)] = ColumnExtent(Y, column.first, column.last);
+    }
+  }
+
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const int64_t col = columns[c].col;
+    const int64_t k0 = columns[c].first;
+    const int64_t k1 = columns[c].last;
     const int64_t px = l + col;
 
     // A new column: the pen returns to the last joinable sample's y in the previous column.
@@ -260,24 +335,12 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
 
     // Fast path: every sample of the column valid and joinable and no marks. The drawn result is
     // the line into the column and one vertical line over the column's extent.
-    bool fast = !print && !marks && (!window || (k >= windowFirst && k1 <= windowLast));
-    double lowest = 0.0, highest = 0.0;
+    const bool fast = summarise && extents[c].allValid && (!window || (k0 >= windowFirst && k1 <= windowLast));
     if (fast) {
-      bool allValid = true;
-      lowest = highest = Y[k];
-      for (int64_t j = k; j <= k1; ++j) {
-        const double y = Y[j];
-        allValid &= IsValidSample(y);
-        lowest = y < lowest ? y : lowest;
-        highest = y > highest ? y : highest;
-      }
-      fast = allValid;
-    }
-    if (fast) {
-      const int64_t pyFirst = pyOf(Y[k]);
+      const int64_t pyFirst = pyOf(Y[k0]);
       const int64_t pyLast = pyOf(Y[k1]);
-      const int64_t pyTop = pyOf(highest);
-      const int64_t pyBottom = pyOf(lowest);
+      const int64_t pyTop = pyOf(extents[c].highest);
+      const int64_t pyBottom = pyOf(extents[c].lowest);
       if (connect) {
         if (runOpen) lines.Add(penX, penY, px, pyFirst);
         runOpen = true;
@@ -288,12 +351,11 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
         rangeBottom = pyBottom;
       }
       lastJoinY = pyLast;
-      k = k1 + 1;
       continue;
     }
 
     // Exact path, sample by sample.
-    for (int64_t j = k; j <= k1; ++j) {
+    for (int64_t j = k0; j <= k1; ++j) {
       const double y = Y[j];
       const bool valid = IsValidSample(y);
       const int64_t py = valid ? pyOf(y) : 0;
@@ -330,7 +392,6 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
         penY = py;
       }
     }
-    k = k1 + 1;
   }
   lines.Flush();
   if (!points.empty()) {
@@ -537,10 +598,12 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
     painter.setBrush(Qt::NoBrush);
     if (model.m_zoomStart.IsSet()) {
       painter.setPen(CosmeticPen(Qt::black));
-      const QRect zoom = QRect(QPoint(model.m_zoomStart.x, model.m_zoomStart.y), QPoint(model.m_zoomEnd.x, model.m_zoomEnd.y))
-                             .normalized()
-                             .translated(l, t);
-      painter.drawRect(zoom.adjusted(0, 0, -1, -1));
+      // Framed from the smaller corner up to, not including, the larger one.
+      const int left = std::min(model.m_zoomStart.x, model.m_zoomEnd.x) + l;
+      const int right = std::max(model.m_zoomStart.x, model.m_zoomEnd.x) + l;
+      const int top = std::min(model.m_zoomStart.y, model.m_zoomEnd.y) + t;
+      const int bottom = std::max(model.m_zoomStart.y, model.m_zoomEnd.y) + t;
+      if (right > left && bottom > top) painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
     }
     if (!options.hideCurrentLine) {
       const int cx = model.m_draggingCurrentLine ? model.m_currentLinePx : TruncInt(xp(model.m_currentX));

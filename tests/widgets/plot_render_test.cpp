@@ -139,6 +139,56 @@ TEST_F(PlotRenderTest, EveryColumnCoversTheExtentOfItsSamples) {
   EXPECT_GT(checkedColumns, kWidth - 2);
 }
 
+// The per-column summary (screen) and the sample-by-sample pass (print, where every sample here
+// lies inside the plot) must paint the same pixels, also around invalid samples of every kind.
+TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  const size_t n = 50000;
+  std::vector<double> x(n), y(n);
+  for (size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i + 1);
+    y[i] = std::cos(static_cast<double>(i) / 3000.0) + 0.5 * noise(random);
+  }
+  const double invalid[] = {core::InvalidValue, -DBL_MAX, std::nan(""), HUGE_VAL, -HUGE_VAL, DBL_MIN, DBL_MIN / 4};
+  size_t at = 7;
+  for (double bad : invalid) {
+    for (int run = 0; run < 3; ++run) y[at + static_cast<size_t>(run) * 41] = bad;
+    at += 6997;
+  }
+  y[n - 1] = std::nan("");
+  auto paint = [&](bool print) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 0));
+    DrawSeries(y, x, {}, 1.0, static_cast<double>(n), 0, static_cast<int>(n - 1), 2.0, -2.0,
+               QRect(0, 0, kWidth, kHeight), painter, Qt::black, print, true, 1);
+    painter.end();
+    return image;
+  };
+  const QImage screen = paint(false);
+  const QImage printed = paint(true);
+  EXPECT_TRUE(screen == printed);
+  // The sub-range form: only samples 1000..2000 are visited.
+  QImage part(kWidth, kHeight, QImage::Format_RGB32);
+  part.fill(Qt::white);
+  {
+    QPainter painter(&part);
+    painter.setPen(QPen(Qt::black, 0));
+    DrawSeries(y, x, {}, 1.0, static_cast<double>(n), 1000, 2000, 2.0, -2.0, QRect(0, 0, kWidth, kHeight), painter,
+               Qt::black, false, true, 1);
+  }
+  for (int col = 0; col < kWidth; ++col) {
+    const bool inPart = col >= static_cast<int>(999 * kWidth / (n - 1.0)) && col <= static_cast<int>(2000 * kWidth / (n - 1.0)) + 1;
+    bool any = false;
+    for (int row = 0; row < kHeight && !any; ++row) any = part.pixelColor(col, row) != QColor(Qt::white);
+    if (!inPart) {
+      EXPECT_FALSE(any) << "column " << col;
+    }
+  }
+}
+
 TEST_F(PlotRenderTest, MarksFollowThePointWeight) {
   // Ten samples spread over the plot, no lines (option 4 = 0).
   model.AddSeriesSet({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {L""});
