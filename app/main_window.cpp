@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
@@ -55,6 +59,33 @@ constexpr int kMinimumHeight = 480;
 
 QString Localized(int id) { return QString::fromStdWString(core::LoadLocalizedString(id)); }
 
+// The program icon: a curve over a grid, drawn once (no image files ship with the program).
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(145, 145, 145));
+    painter.drawRect(0, 0, size - 1, size - 1);
+    for (int i = 1; i < 4; ++i) painter.drawLine(i * size / 4, 1, i * size / 4, size - 2);
+    QPainterPath curve;
+    for (int x = 1; x < size - 1; ++x) {
+      const double y = size / 2.0 - (size / 3.0) * std::sin(x * 6.2832 / (size - 2)) * (0.6 + 0.4 * x / size);
+      if (x == 1)
+        curve.moveTo(x, y);
+      else
+        curve.lineTo(x, y);
+    }
+    painter.setPen(QPen(QColor(0, 0, 255), std::max(1, size / 16)));
+    painter.drawPath(curve);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 bool FileExists(const std::wstring& path) {
   return core::GetFileByteSize(core::NativePath(path)) != ~uint64_t(0);
 }
@@ -64,6 +95,7 @@ bool FileExists(const std::wstring& path) {
 CSeriographDlg::CSeriographDlg(std::vector<std::wstring> pendingFiles, bool update, QWidget* parent)
     : QMainWindow(parent), m_update(update), m_pendingFiles(std::move(pendingFiles)) {
   setWindowTitle(QString::fromStdWString(kProductName));
+  setWindowIcon(ProgramIcon());
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   setAcceptDrops(true);
 

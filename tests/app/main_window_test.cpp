@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QTabBar>
 #include <QUrl>
 
@@ -345,6 +346,20 @@ TEST_F(MainWindowTest, LinksUpdatePageAndDocumentationGoToTheDesktop) {
   EXPECT_EQ(urls[3].text.rfind(L"file://", 0), 0u);
   EXPECT_NE(urls[3].text.find(L"/Documentation/Seriograph - Documentation.pdf"), std::wstring::npos) << urls[3].text;
   EXPECT_EQ(ProgramVersionLine().rfind(L"Seriograph v", 0), 0u);
+}
+
+TEST_F(MainWindowTest, AboutCommandRunsTheDialogModally) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  QString shownTitle;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    shownTitle = modal->windowTitle();
+    modal->close();
+  });
+  window.Menu().actions.at(kCmdAbout)->trigger();
+  EXPECT_EQ(shownTitle, QStringLiteral("About Seriograph"));
 }
 
 TEST_F(MainWindowTest, AboutDialogShowsVersionAndCentredLinks) {
