@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,6 +57,8 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
   const double xOffset = host ? host->XDisplayOffset() : 0.0;
   m_model = std::make_unique<tab::SGTabModel>(nullptr, xScale, xOffset);
   core::GetDisplayDataset().Subscribe(this, false);
+  // From the first tab on, the main window may store its size.
+  core::GetDisplayDataset().sizeReady = true;
   BuildControls();
   m_model->SetHost(this);
   m_model->SetPlotSize(m_plot->width(), m_plot->height());
@@ -142,7 +145,9 @@ void CSGTabDialog::BuildControls() {
   m_splitterLine->setFrameShape(QFrame::HLine);
   m_splitterLine->setFrameShadow(QFrame::Sunken);
   m_splitterLine->setGeometry(DialogUnits(4, 196, 495, 1).adjusted(0, 0, 0, 1));
-  m_splitterLine->setCursor(Qt::SizeVerCursor);
+  // Presses on the line reach the page, which moves the splitter.
+  m_splitterLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setMouseTracking(true);
   m_indexLabel = new QLabel(QStringLiteral("Index"), this);
   m_indexLabel->setGeometry(DialogUnits(5, 183, 40, 8));
 }
@@ -511,10 +516,6 @@ void CSGTabDialog::LayoutForSize(QSize size) {
   const int dy = size.height() - m_lastClientSize.height();
   // A plot lower than its minimum is raised at the list's expense.
   const int r = std::max(0, kMinPlotHeight - m_plot->height());
-  if (dx == 0 && dy == 0 && r == 0) {
-    m_lastClientSize = size;
-    return;
-  }
   Grow(m_plot, dx, r + dy);
   m_seriesList->setGeometry(m_seriesList->x(), m_seriesList->y() + r + dy, m_seriesList->width() + dx,
                             m_seriesList->height() - r);
@@ -540,6 +541,73 @@ void CSGTabDialog::LayoutForSize(QSize size) {
   m_model->SetPlotSize(m_plot->width(), m_plot->height());
   m_model->UpdateCursor(true, false);
   PlaceRowButtons();
+  if (dx == 0 && dy == 0) update();
+  // The splitter returns to its stored place, as far as the minimum heights allow.
+  if (m_splitterDragY == -1) {
+    m_splitterDragY = m_splitterLine->geometry().center().y();
+    MoveSplitter(core::GetDisplayDataset().GetSplitterPosition());
+    m_splitterDragY = -1;
+  }
   m_lastClientSize = size;
   RepositionGridLabels();
+}
+
+void CSGTabDialog::MoveSplitter(int y) {
+  if (y == m_splitterDragY) return;
+  const int d = y - m_splitterDragY;
+  if (m_plot->height() + d < kMinPlotHeight || m_seriesList->height() - d < kMinListHeight) return;
+  m_splitterDragY = y;
+  core::GetDisplayDataset().SetSplitterPosition(y);
+  Grow(m_plot, 0, d);
+  m_seriesList->setGeometry(m_seriesList->x(), m_seriesList->y() + d, m_seriesList->width(), m_seriesList->height() - d);
+  for (QWidget* w : {static_cast<QWidget*>(m_editXMax), static_cast<QWidget*>(m_editXMin),
+                     static_cast<QWidget*>(m_indexLabel), static_cast<QWidget*>(m_editYMin),
+                     static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_splitterLine)}) {
+    Translate(w, 0, d);
+  }
+  m_model->SetPlotSize(m_plot->width(), m_plot->height());
+  m_model->UpdateCursor(true, false);
+  PlaceRowButtons();
+  RepositionGridLabels();
+  Redraw();
+}
+
+bool CSGTabDialog::NearSplitter(QPoint p) const {
+  return m_splitterLine->geometry().adjusted(0, -3, 0, 3).contains(p);
+}
+
+void CSGTabDialog::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && NearSplitter(p)) {
+    m_draggingSplitter = true;
+    m_splitterDragY = p.y();
+    setCursor(Qt::SizeVerCursor);
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CSGTabDialog::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (m_draggingSplitter) {
+    MoveSplitter(p.y());
+    return;
+  }
+  if (NearSplitter(p)) {
+    setCursor(Qt::SizeVerCursor);
+  } else {
+    unsetCursor();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void CSGTabDialog::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && m_draggingSplitter) {
+    m_draggingSplitter = false;
+    m_splitterDragY = -1;
+    unsetCursor();
+    update();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
 }

@@ -65,6 +65,7 @@ class CSGTabDialog : public QWidget,
   SGDataPictureControl* Plot() const { return m_plot; }
   SGSeriesListControl* SeriesList() const { return m_seriesList; }
   QLineEdit* RangeEdit(tab::RangeEdit edit) const;
+  QFrame* SplitterLine() const { return m_splitterLine; }
   const std::vector<QLabel*>& XGridLabels() const { return m_xGridLabels; }
   const std::vector<QLabel*>& YGridLabels() const { return m_yGridLabels; }
   QPushButton* EditButton(size_t row) const { return row < m_editButtons.size() ? m_editButtons[row] : nullptr; }
@@ -100,6 +101,9 @@ class CSGTabDialog : public QWidget,
   void PlotWheel(int delta);
   // Arrow keys of the plot: -1 left, +1 right.
   void PlotArrowKey(int step);
+  // Moves the boundary between plot and list to client y (a splitter drag, or the stored position
+  // after a size change); nothing when the plot would be lower than 150 or the list than 40 pixels.
+  void MoveSplitter(int y);
 
  signals:
   // The series, their values or the open file changed (menu states may follow).
@@ -112,6 +116,9 @@ class CSGTabDialog : public QWidget,
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void BuildControls();
@@ -119,7 +126,7 @@ class CSGTabDialog : public QWidget,
   void ApplyTypedEdit(tab::RangeEdit edit);
   void RebuildRowButtons();
   void OnDeleteSeries(size_t row);
-  void SyncListFromModel();
+  bool NearSplitter(QPoint p) const;
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
@@ -148,5 +155,7 @@ class CSGTabDialog : public QWidget,
   std::vector<QLabel*> m_xGridLabels;
   std::vector<QLabel*> m_yGridLabels;
   QSize m_lastClientSize{-1, -1};
+  int m_splitterDragY = -1;  // client y of the splitter line while it is moved
+  bool m_draggingSplitter = false;
   bool m_waitCursor = false;
 };

@@ -305,4 +305,47 @@ TEST_F(TabDialogTest, GridLabelsFollowTheOptions) {
   EXPECT_FALSE(tab->XGridLabels()[0]->isVisible());
 }
 
+TEST_F(TabDialogTest, LayoutFollowsTheSizeAndTheStoredSplitter) {
+  QApplication::processEvents();
+  const QSize size = tab->size();
+  const QRect plot = Plot()->geometry();
+  const QRect list = tab->SeriesList()->geometry();
+  const QRect xMax = tab->RangeEdit(tab::RangeEdit::XMax)->geometry();
+  tab->resize(size + QSize(100, 50));
+  QApplication::processEvents();
+  // No stored splitter position: the plot takes the growth, the list keeps its height.
+  EXPECT_EQ(Plot()->geometry().size(), plot.size() + QSize(100, 50));
+  EXPECT_EQ(tab->SeriesList()->height(), list.height());
+  EXPECT_EQ(tab->SeriesList()->width(), list.width() + 100);
+  EXPECT_EQ(tab->RangeEdit(tab::RangeEdit::XMax)->geometry().topLeft(), xMax.topLeft() + QPoint(100, 50));
+
+  // Dragging the splitter line up stops where the plot would get lower than 150 pixels; the
+  // position is stored.
+  auto press = [&](QEvent::Type type, int y) {
+    const QPointF p(20, y);
+    QMouseEvent event(type, p, tab->mapToGlobal(p), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tab.get(), &event);
+  };
+  const int lineY = tab->SplitterLine()->geometry().center().y();
+  press(QEvent::MouseButtonPress, lineY);
+  press(QEvent::MouseMove, lineY - 100);
+  EXPECT_EQ(Plot()->height(), plot.height() + 50 - 100);
+  press(QEvent::MouseMove, 0);
+  EXPECT_EQ(Plot()->height(), plot.height() + 50 - 100);
+  press(QEvent::MouseMove, lineY - 100 - (Plot()->height() - 150));
+  EXPECT_EQ(Plot()->height(), 150);
+  press(QEvent::MouseButtonRelease, lineY - 100 - (Plot()->height() - 150));
+  const int stored = core::GetDisplayDataset().GetSplitterPosition();
+  EXPECT_EQ(stored, tab->SplitterLine()->geometry().center().y());
+  const int listHeight = tab->SeriesList()->height();
+
+  // With a stored position the splitter returns to it after a size change: the list grows.
+  tab->resize(tab->size() + QSize(0, 50));
+  QApplication::processEvents();
+  EXPECT_EQ(Plot()->height(), 150);
+  EXPECT_EQ(tab->SeriesList()->height(), listHeight + 50);
+  EXPECT_EQ(tab->SplitterLine()->geometry().center().y(), stored);
+}
+
 }  // namespace

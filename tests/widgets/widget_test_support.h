@@ -53,6 +53,7 @@ inline void ResetDisplaySettings() {
   settings.ResetOptions();
   settings.SetHiddenSeriesListColumns({});
   settings.SetSeriesListColumnWidths({});
+  settings.SetSplitterPosition(0);
 }
 
 class WidgetTest : public testing::Test {
