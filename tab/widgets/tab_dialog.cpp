@@ -74,6 +74,11 @@ CSGTabDialog::~CSGTabDialog() {
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
   if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);
+  // The list and the plot read the model: they go before it does.
+  delete m_seriesList;
+  m_seriesList = nullptr;
+  delete m_plot;
+  m_plot = nullptr;
 }
 
 void CSGTabDialog::BuildControls() {

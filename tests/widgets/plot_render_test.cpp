@@ -366,6 +366,37 @@ TEST_F(PlotRenderTest, AbbottOverlayReadsOnlyUsableValues) {
   }
 }
 
+// Section marks of a roughness step stand at the x of their samples, not at the sample numbers.
+TEST_F(PlotRenderTest, SectionMarksArePlacedThroughTheIndex) {
+  const size_t n = 71;
+  model.AddSeriesSet({widget_test::Ramp(n)}, {L"a"});
+  for (size_t i = 0; i < n; ++i) model.m_indexX[i] = 100.0 + 10.0 * static_cast<double>(i);
+  model.m_viewXMin = 100;
+  model.m_viewXMax = 800;
+  core::CalcStep roughness;
+  roughness.operation = 48;
+  roughness.parameters = L"0;1;0;1;0";  // sections of 1 and sampling length 1: start-up n / 7
+  model.m_steps[0] = {roughness};
+  Render(Options(2, 10, 5));
+  std::vector<int> xs;
+  for (const DrawCall& l : device.Of(DrawCall::Line)) {
+    if (l.pen.style() == Qt::DashDotLine) xs.push_back(static_cast<int>(l.line.x1()));
+  }
+  // Start-up 10 samples, run-off 11, evaluation 50: marks at samples 10, 20, ..., 60.
+  ASSERT_EQ(xs.size(), 6u);
+  for (size_t j = 0; j < 6; ++j) {
+    const double x = 100.0 + 10.0 * static_cast<double>(10 + 10 * j);
+    EXPECT_EQ(xs[j], static_cast<int>((x - 100.0) * kWidth / 700.0)) << j;
+  }
+  std::vector<QString> labels;
+  for (const DrawCall& t : device.Of(DrawCall::Text)) {
+    if (t.text.endsWith(QStringLiteral(" mm"))) labels.push_back(t.text);
+  }
+  ASSERT_EQ(labels.size(), 6u);
+  EXPECT_EQ(labels[0], QStringLiteral("0.00 mm"));
+  EXPECT_EQ(labels[5], QStringLiteral("5.00 mm"));
+}
+
 TEST_F(PlotRenderTest, FitTextToWidthShortensAndStopsWhenEmpty) {
   const QFontMetrics metrics(QFont{});
   QString text = QStringLiteral("A rather long title of a printed page");
