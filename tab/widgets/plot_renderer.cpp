@@ -519,8 +519,10 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
     painter.setBrush(kShadeColour);
     const int startRight = TruncInt(xp(XOfSample(model.m_indexX, model.m_startUpMark)) + 1.0) + l;
     const int runOffLeft = TruncInt(xp(XOfSample(model.m_indexX, model.m_sampleCount - model.m_runOffMark))) + l;
-    if (startRight > l) painter.drawRect(QRect(QPoint(l, t), QPoint(std::min(startRight, r) - 1, b - 1)));
-    if (runOffLeft < r) painter.drawRect(QRect(QPoint(std::max(runOffLeft, l), t), QPoint(r - 1, b - 1)));
+    // Outlined and filled up to, not including, the right and bottom edges.
+    const int startEnd = std::min(startRight, r), runOffStart = std::max(runOffLeft, l);
+    if (startEnd > l + 1) painter.drawRect(QRect(l, t, startEnd - l - 1, H - 1));
+    if (runOffStart < r - 1) painter.drawRect(QRect(runOffStart, t, r - runOffStart - 1, H - 1));
   }
 
   // 3. Grid: five lines per major section, every fifth a major line.

@@ -327,7 +327,10 @@ TEST_F(PlotRenderTest, ShadingIsPlacedThroughTheIndex) {
     if (r.brush.color() == QColor(233, 233, 244) && r.pen.style() != Qt::NoPen) shades.push_back(r.rect.toRect());
   }
   ASSERT_EQ(shades.size(), 2u);
-  EXPECT_EQ(shades[0].right() + 1, kWidth / 5 + 1);
+  // Painted up to, not including, x trunc(xp(120) + 1) = 81; a stroked rectangle covers one pixel
+  // more than its width.
+  EXPECT_EQ(shades[0].left(), 0);
+  EXPECT_EQ(shades[0].right() + 1, kWidth / 5);
   EXPECT_EQ(shades[1].left(), kWidth * 4 / 5);
 }
 
