@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,10 +24,25 @@
 
 namespace {
 
-// The template's dialog units in pixels for its 8-point dialog font: 4 units across are 6
-// pixels, 8 units down are 13 pixels.
-QRect DialogUnits(int x, int y, int w, int h) { return QRect(x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8); }
-const QSize kTemplateSize(504 * 6 / 4, 288 * 13 / 8);
+// The template's places are in dialog units of its font: 4 units across are the average width of
+// a letter, 8 units down the height of a line. Taken from the page's own font, so that texts fit
+// their controls whatever font the desktop uses.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseX_ = std::max(1, (letters + 26) / 52);
+    baseY_ = std::max(1, metrics.height());
+  }
+  int X(int units) const { return (units * baseX_ + 2) / 4; }
+  int Y(int units) const { return (units * baseY_ + 4) / 8; }
+  QRect operator()(int x, int y, int w, int h) const { return QRect(X(x), Y(y), X(w), Y(h)); }
+
+ private:
+  int baseX_ = 6;
+  int baseY_ = 13;
+};
 
 constexpr int kStringEdit = 1014;
 constexpr int kStringExport = 1121;
@@ -82,11 +98,13 @@ CSGTabDialog::~CSGTabDialog() {
 }
 
 void CSGTabDialog::BuildControls() {
-  resize(kTemplateSize);
-  m_lastClientSize = kTemplateSize;
+  const DialogUnits du(font());
+  const QSize templateSize(du.X(504), du.Y(288));
+  resize(templateSize);
+  m_lastClientSize = templateSize;
 
   m_plot = new SGDataPictureControl(this, this);
-  m_plot->setGeometry(DialogUnits(52, 4, 448, 172));
+  m_plot->setGeometry(du(52, 4, 448, 172));
 
   auto makeEdit = [this](tab::RangeEdit which, QRect r) {
     auto* edit = new QLineEdit(this);
@@ -94,13 +112,13 @@ void CSGTabDialog::BuildControls() {
     connect(edit, &QLineEdit::returnPressed, this, [this, which] { ApplyTypedEdit(which); });
     return edit;
   };
-  m_editYMax = makeEdit(tab::RangeEdit::YMax, DialogUnits(4, 4, 46, 12));
-  m_editYMin = makeEdit(tab::RangeEdit::YMin, DialogUnits(4, 164, 46, 12));
-  m_editXMin = makeEdit(tab::RangeEdit::XMin, DialogUnits(52, 180, 46, 12));
-  m_editXMax = makeEdit(tab::RangeEdit::XMax, DialogUnits(454, 180, 46, 12));
+  m_editYMax = makeEdit(tab::RangeEdit::YMax, du(4, 4, 46, 12));
+  m_editYMin = makeEdit(tab::RangeEdit::YMin, du(4, 164, 46, 12));
+  m_editXMin = makeEdit(tab::RangeEdit::XMin, du(52, 180, 46, 12));
+  m_editXMax = makeEdit(tab::RangeEdit::XMax, du(454, 180, 46, 12));
 
   m_progress = new QProgressBar(this);
-  m_progress->setGeometry(DialogUnits(100, 180, 352, 12));
+  m_progress->setGeometry(du(100, 180, 352, 12));
   m_progress->setRange(0, 100);
   m_progress->setTextVisible(false);
   QPalette bar = m_progress->palette();
@@ -109,7 +127,7 @@ void CSGTabDialog::BuildControls() {
 
   m_seriesList = new SGSeriesListControl(
       *m_model, [this](int row, bool checked) { m_model->SetSeriesChecked(static_cast<unsigned>(row), checked); }, this);
-  m_seriesList->setGeometry(DialogUnits(4, 200, 496, 68));
+  m_seriesList->setGeometry(du(4, 200, 496, 68));
   m_seriesList->ApplyColumnWidths();
   m_seriesList->HeaderCtrl()->Subscribe(this, false);
   connect(m_seriesList->HeaderCtrl(), &CSGSeriesListHeaderCtrl::toggleAllRequested, this, [this] {
@@ -131,30 +149,30 @@ void CSGTabDialog::BuildControls() {
     connect(button, &QPushButton::clicked, this, slot);
     return button;
   };
-  m_previousButton = makeButton(QStringLiteral("<"), DialogUnits(4, 272, 9, 14), [this] { OnPreviousFile(); });
-  m_openButton = makeButton(ButtonText(kStringOpenFile) + QStringLiteral("..."), DialogUnits(14, 272, 53, 14),
+  m_previousButton = makeButton(QStringLiteral("<"), du(4, 272, 9, 14), [this] { OnPreviousFile(); });
+  m_openButton = makeButton(ButtonText(kStringOpenFile) + QStringLiteral("..."), du(14, 272, 53, 14),
                             [this] { OnOpenFile(); });
-  m_nextButton = makeButton(QStringLiteral(">"), DialogUnits(68, 272, 9, 14), [this] { OnNextFile(); });
-  m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), DialogUnits(80, 272, 56, 14),
+  m_nextButton = makeButton(QStringLiteral(">"), du(68, 272, 9, 14), [this] { OnNextFile(); });
+  m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), du(80, 272, 56, 14),
                                 [this] { emit updatingToggleRequested(); });
   m_fileLabel = new QLabel(this);
-  m_fileLabel->setGeometry(DialogUnits(140, 273, 168, 12));
-  m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), DialogUnits(312, 272, 44, 14), [this] { OnZoomOut(); });
-  m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), DialogUnits(360, 272, 44, 14),
+  m_fileLabel->setGeometry(du(140, 273, 168, 12));
+  m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
+  m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
                            [this] { emit addSeriesRequested(); });
-  m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), DialogUnits(408, 272, 44, 14),
+  m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
                               [this] { emit exportRequested(); });
-  m_closeButton = makeButton(ButtonText(kStringClose), DialogUnits(456, 272, 44, 14), [this] { OnCloseButton(); });
+  m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
 
   m_splitterLine = new QFrame(this);
   m_splitterLine->setFrameShape(QFrame::HLine);
   m_splitterLine->setFrameShadow(QFrame::Sunken);
-  m_splitterLine->setGeometry(DialogUnits(4, 196, 495, 1).adjusted(0, 0, 0, 1));
+  m_splitterLine->setGeometry(du(4, 196, 495, 1).adjusted(0, 0, 0, 1));
   // Presses on the line reach the page, which moves the splitter.
   m_splitterLine->setAttribute(Qt::WA_TransparentForMouseEvents);
   setMouseTracking(true);
   m_indexLabel = new QLabel(QStringLiteral("Index"), this);
-  m_indexLabel->setGeometry(DialogUnits(5, 183, 40, 8));
+  m_indexLabel->setGeometry(du(5, 183, 40, 8));
 }
 
 QLineEdit* CSGTabDialog::RangeEdit(tab::RangeEdit edit) const {
