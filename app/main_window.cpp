@@ -86,10 +86,6 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-bool FileExists(const std::wstring& path) {
-  return core::GetFileByteSize(core::NativePath(path)) != ~uint64_t(0);
-}
-
 }  // namespace
 
 CSeriographDlg::CSeriographDlg(std::vector<std::wstring> pendingFiles, bool update, QWidget* parent)
@@ -576,12 +572,8 @@ void CSeriographDlg::OnDocumentation() {
 std::wstring CSeriographDlg::SampleDatasetPath(int which) {
   const std::wstring name = which == 2 ? kSampleDatasetII : kSampleDatasetI;
   const std::wstring exeFolder = core::GetExeFolder();
-  const std::wstring installed = exeFolder + L"/" + core::LoadLocalizedString(kStringDocumentationFolder) + L"/" + name;
-  if (FileExists(installed)) return installed;
-  // A program run from its build folder (<source>/<build>/bin) finds the samples in the sources.
-  const std::wstring inSources =
-      QDir::cleanPath(QString::fromStdWString(exeFolder + L"/../../resources/samples/" + name)).toStdWString();
-  return FileExists(inSources) ? inSources : installed;
+  // The build copies the samples into the program folder's "Documentation".
+  return exeFolder + L"/" + core::LoadLocalizedString(kStringDocumentationFolder) + L"/" + name;
 }
 
 void CSeriographDlg::OnOpenSampleDataset(int which) {
