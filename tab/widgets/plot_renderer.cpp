@@ -256,7 +256,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
   const bool ellipseMarks = weight > 1;
   const bool marks = pixelMarks || ellipseMarks;
   // Marks already drawn in the current column, by row: an equal mark adds no pixel.
-  std::vector<uint8_t> marked(marks ? static_cast<size_t>(hb - t + 1) : 0, 0);
+  std::vector<uint8_t> marked(marks && print ? static_cast<size_t>(hb - t + 1) : 0, 0);
   std::vector<int64_t> markedRows;
   std::vector<QPoint> points;
   const QPen linePen = painter.pen();
@@ -306,15 +306,38 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
 
   // Extent of each column and whether all its samples are valid; columns are independent, so long
   // ranges share the work between threads. Only the screen without marks uses it.
-  const bool summarise = !print && !marks;
+  // On screen the marks of a column are its distinct rows; they are found here too, with a bitmap
+  // of the plot's rows per thread.
+  const bool summarise = !print;
+  const bool screenMarks = summarise && marks;
   std::vector<Extent> extents(summarise ? columns.size() : 0);
+  std::vector<std::vector<int32_t>> markRows(screenMarks ? columns.size() : 0);
   if (summarise) {
     const int64_t columnCount = static_cast<int64_t>(columns.size());
     const bool parallel = end - std::max(first, 0) > (int64_t{1} << 18);
-#pragma omp parallel for schedule(dynamic, 16) if (parallel)
-    for (int64_t c = 0; c < columnCount; ++c) {
-      const Column& column = columns[static_cast<size_t>(c)];
-      extents[static_cast<size_t>(c)] = ColumnExtent(Y, column.first, column.last);
+    const size_t rowWords = static_cast<size_t>((hb - t) / 64 + 1);
+#pragma omp parallel if (parallel)
+    {
+      std::vector<uint64_t> rowBits(screenMarks ? rowWords : 0, 0);
+#pragma omp for schedule(dynamic, 16)
+      for (int64_t c = 0; c < columnCount; ++c) {
+        const Column& column = columns[static_cast<size_t>(c)];
+        extents[static_cast<size_t>(c)] = ColumnExtent(Y, column.first, column.last);
+        if (!screenMarks) continue;
+        std::vector<int32_t>& rows = markRows[static_cast<size_t>(c)];
+        for (int64_t j = column.first; j <= column.last; ++j) {
+          const double y = Y[j];
+          if (!IsValidSample(y)) continue;
+          const int64_t py = pyOf(y);
+          if (py < t || py > hb) continue;
+          const auto row = static_cast<uint64_t>(py - t);
+          const uint64_t bit = uint64_t{1} << (row & 63);
+          if (rowBits[row >> 6] & bit) continue;
+          rowBits[row >> 6] |= bit;
+          rows.push_back(static_cast<int32_t>(row));
+        }
+        for (int32_t row : rows) rowBits[static_cast<size_t>(row) >> 6] = 0;
+      }
     }
   }
 
@@ -333,8 +356,19 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
     for (int64_t row : markedRows) marked[static_cast<size_t>(row)] = 0;
     markedRows.clear();
 
-    // Fast path: every sample of the column valid and joinable and no marks. The drawn result is
-    // the line into the column and one vertical line over the column's extent.
+    if (screenMarks) {
+      for (int32_t row : markRows[c]) {
+        const int64_t py = t + row;
+        if (pixelMarks) {
+          points.emplace_back(ToInt(px), ToInt(py));
+        } else {
+          painter.drawEllipse(QRect(ToInt(px - weight), ToInt(py - weight), 2 * weight, 2 * weight));
+        }
+      }
+    }
+
+    // Fast path: every sample of the column valid and joinable. The drawn line is the line into
+    // the column and one vertical line over the column's extent.
     const bool fast = summarise && extents[c].allValid && (!window || (k0 >= windowFirst && k1 <= windowLast));
     if (fast) {
       const int64_t pyFirst = pyOf(Y[k0]);
@@ -364,7 +398,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
       if (joinable && window) joinable = j >= windowFirst && j <= windowLast;
       if (joinable) lastJoinY = py;
 
-      if (marks && valid && py >= t && py <= hb) {
+      if (marks && !screenMarks && valid && py >= t && py <= hb) {
         const auto row = static_cast<size_t>(py - t);
         if (!marked[row]) {
           marked[row] = 1;

@@ -157,19 +157,25 @@ TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
     at += 6997;
   }
   y[n - 1] = std::nan("");
-  auto paint = [&](bool print) {
+  auto paint = [&](bool print, bool connect, int weight) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::black);
     DrawSeries(y, x, {}, 1.0, static_cast<double>(n), 0, static_cast<int>(n - 1), 2.0, -2.0,
-               QRect(0, 0, kWidth, kHeight), painter, Qt::black, print, true, 1);
+               QRect(0, 0, kWidth, kHeight), painter, Qt::black, print, connect, weight);
     painter.end();
     return image;
   };
-  const QImage screen = paint(false);
-  const QImage printed = paint(true);
-  EXPECT_TRUE(screen == printed);
+  const struct {
+    bool connect;
+    int weight;
+  } forms[] = {{true, 1}, {true, 0}, {true, 3}, {false, 1}, {false, 2}};
+  for (const auto& form : forms) {
+    EXPECT_TRUE(paint(false, form.connect, form.weight) == paint(true, form.connect, form.weight))
+        << "connect " << form.connect << " weight " << form.weight;
+  }
   // The sub-range form: only samples 1000..2000 are visited.
   QImage part(kWidth, kHeight, QImage::Format_RGB32);
   part.fill(Qt::white);
