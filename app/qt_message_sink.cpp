@@ -1,8 +1,9 @@
 #include "app/qt_message_sink.h"
 
+#include "app/ui_services.h"
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -58,18 +59,14 @@ void QtMessageSink::ShowPlainError(const std::wstring& title, const std::wstring
 }
 
 bool QtClipboardSink::SetText(const std::wstring& text) {
-  return OnGuiThread([&] {
-    QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
-    return true;
-  });
+  return OnGuiThread([&] { return CurrentUiServices().SetClipboardText(text); });
 }
 
 std::optional<std::wstring> QtClipboardSink::GetText() {
-  std::wstring text;
-  if (!OnGuiThread([&] {
-        text = QGuiApplication::clipboard()->text().toStdWString();
-        return true;
-      }))
-    return std::nullopt;
+  std::optional<std::wstring> text;
+  OnGuiThread([&] {
+    text = CurrentUiServices().GetClipboardText();
+    return true;
+  });
   return text;
 }

@@ -10,6 +10,7 @@ class QtMessageSink final : public platform::MessageSink {
   void ShowPlainError(const std::wstring& title, const std::wstring& text) override;
 };
 
+// The engine's clipboard access, routed through the program's UI services (so tests can record it).
 class QtClipboardSink final : public platform::ClipboardSink {
  public:
   bool SetText(const std::wstring& text) override;
