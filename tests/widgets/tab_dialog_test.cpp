@@ -17,6 +17,7 @@
 #include "core/display_dataset.h"
 #include "core/option_table.h"
 #include "tab/widgets/data_picture_control.h"
+#include "tab/widgets/plot_renderer.h"
 #include "tab/widgets/series_list_control.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/support/temp_folder.h"
@@ -81,6 +82,21 @@ TEST_F(TabDialogTest, ListShowsTheRowsOfTheModel) {
   // Unchecked rows are written in grey.
   SetChecked(0, false);
   EXPECT_EQ(ItemModel()->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128));
+}
+
+// Each row shows its series colour in a swatch and, lightened, behind its texts.
+TEST_F(TabDialogTest, RowsArePaintedInTheirSeriesColours) {
+  Model().AddSeriesSet({Ramp(10), Ramp(10), Ramp(10)}, {L"a", L"b", L"c"});
+  QApplication::processEvents();
+  const QImage image = tab->SeriesList()->viewport()->grab().toImage();
+  for (int row = 0; row < 3; ++row) {
+    const QRect swatch = tab->SeriesList()->visualRect(ItemModel()->index(row, tab::eColumnCheck));
+    const QColor c = ToQColor(tab::SeriesColor(static_cast<size_t>(row)));
+    EXPECT_EQ(image.pixelColor(swatch.left() + 19 + 20, swatch.center().y()), c) << row;
+    const QRect name = tab->SeriesList()->visualRect(ItemModel()->index(row, tab::eColumnPeakToValley));
+    const QColor light(255 - (255 - c.red()) / 5, 255 - (255 - c.green()) / 5, 255 - (255 - c.blue()) / 5);
+    EXPECT_EQ(image.pixelColor(name.left() + 2, name.center().y()), light) << row;
+  }
 }
 
 TEST_F(TabDialogTest, CheckBoxesDriveTheYRangeAndTheHeaderBox) {
@@ -212,6 +228,7 @@ TEST_F(TabDialogTest, ArrowKeysMoveTheCurrentLine) {
   EXPECT_EQ(Model().m_currentIndex, 5);
   EXPECT_EQ(Model().m_currentX, 6.0);
   EXPECT_EQ(Cell(0, tab::eColumnCurrent).trimmed().toDouble(), 10.0);
+  EXPECT_TRUE(ItemModel()->headerData(tab::eColumnCurrent, Qt::Horizontal, Qt::DisplayRole).toString().endsWith(QStringLiteral("(X = 6)")));
   Key(Qt::Key_Left);
   Key(Qt::Key_Left);
   EXPECT_EQ(Model().m_currentIndex, 3);
