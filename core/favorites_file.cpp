@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/read_exactly.h"
 
 namespace core {
 namespace {
-
-bool ReadExactly(int fd, uint8_t* out, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd, out + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 uint64_t ReadUint64Le(const uint8_t* b) {
   uint64_t value = 0;

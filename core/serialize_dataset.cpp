@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/read_exactly.h"
 #include "platform/text_codec.h"
 
 namespace core {
 namespace {
-
-bool ReadExactly(int fd, uint8_t* out, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd, out + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // The payload of a settings file; false when the file does not open or its frame is damaged.
 bool ReadFramedPayload(const std::string& path, std::vector<uint8_t>& payload) {
