@@ -1,5 +1,6 @@
 // ISO 13565-2 parameters of the kit: a material-ratio curve of known shape, the evaluated range,
 // rejections and an independent numpy evaluation (tests/kit/make_parameter_fixtures.py).
+#include "tests/kit/parameter_fixture_reader.h"
 #include "kit/iso13565_2.h"
 
 #include <dlfcn.h>
@@ -164,27 +165,6 @@ TEST(Iso13565_2, RejectsBadArguments) {
 
 // ---- Comparison with the numpy evaluation of tests/kit/make_parameter_fixtures.py
 
-std::map<std::string, double> ReadKeyValues(std::istream& in, std::vector<double>* heights) {
-  std::map<std::string, double> values;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const auto blank = line.find(' ');
-    const std::string key = line.substr(0, blank);
-    double value = 0;
-    const char* first = line.data() + (blank == std::string::npos ? 0 : blank + 1);
-    std::from_chars(first, line.data() + line.size(), value);
-    values[key] = value;
-    if (key == "heights" && heights != nullptr) {
-      heights->resize(static_cast<std::size_t>(value));
-      for (double& z : *heights) {
-        std::getline(in, line);
-        std::from_chars(line.data(), line.data() + line.size(), z);
-      }
-    }
-  }
-  return values;
-}
 
 double Field(const Evaluation& e, const std::string& key) {
   const Iso13565_2Record& r = e.record;

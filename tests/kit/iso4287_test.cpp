@@ -1,5 +1,6 @@
 // ISO 4287 profile parameters of the kit: analytic profiles, the evaluation range, rejections and
 // an independent numpy evaluation of the same definitions (tests/kit/make_parameter_fixtures.py).
+#include "tests/kit/parameter_fixture_reader.h"
 #include "kit/iso4287.h"
 
 #include <dlfcn.h>
@@ -249,27 +250,6 @@ TEST(Iso4287, RejectsBadArguments) {
 
 // ---- Comparison with the numpy evaluation of tests/kit/make_parameter_fixtures.py
 
-std::map<std::string, double> ReadKeyValues(std::istream& in, std::vector<double>* heights) {
-  std::map<std::string, double> values;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const auto blank = line.find(' ');
-    const std::string key = line.substr(0, blank);
-    double value = 0;
-    const char* first = line.data() + (blank == std::string::npos ? 0 : blank + 1);
-    std::from_chars(first, line.data() + line.size(), value);
-    values[key] = value;
-    if (key == "heights" && heights != nullptr) {
-      heights->resize(static_cast<std::size_t>(value));
-      for (double& z : *heights) {
-        std::getline(in, line);
-        std::from_chars(line.data(), line.data() + line.size(), z);
-      }
-    }
-  }
-  return values;
-}
 
 double Field(const Evaluation& e, const std::string& key) {
   const Iso4287Record& r = e.record;
