@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -271,6 +273,20 @@ void SGSeriesListControl::Refresh() {
 void SGSeriesListControl::focusInEvent(QFocusEvent* event) {
   QTreeView::focusInEvent(event);
   emit focusGained();
+}
+
+void SGSeriesListControl::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+  if (event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton) {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + (delta > 0 ? 12 : -12));
+  } else {
+    // Whole rows, as a list in report view scrolls.
+    const int row = std::max(1, sizeHintForRow(0));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (delta > 0 ? -row : row));
+  }
+  event->accept();
 }
 
 void SGSeriesListControl::scrollContentsBy(int dx, int dy) {

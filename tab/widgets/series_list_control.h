@@ -101,6 +101,9 @@ class SGSeriesListControl : public QTreeView {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // One wheel message scrolls one row up (positive delta) or down; with a key or button held it
+  // scrolls 12 pixels sideways.
+  void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:

@@ -263,6 +263,21 @@ TEST_F(TabDialogTest, RowButtonsFollowTheRows) {
   const QRect row0 = tab->SeriesList()->visualRect(ItemModel()->index(0, tab::eColumnCalculation));
   EXPECT_TRUE(row0.contains(tab->EditButton(0)->geometry().center()));
 
+  // The wheel over the list scrolls it by a row; the buttons move with their rows.
+  QWidget* viewport = tab->SeriesList()->viewport();
+  const QPointF at(10, 10);
+  QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &down);
+  EXPECT_EQ(tab->SeriesList()->indexAt(QPoint(1, 1)).row(), 1);
+  EXPECT_FALSE(tab->EditButton(0)->isVisible());
+  const QRect row1 = tab->SeriesList()->visualRect(ItemModel()->index(1, tab::eColumnDelete));
+  EXPECT_TRUE(row1.contains(tab->DeleteButton(1)->geometry().center()));
+  QWheelEvent up(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &up);
+  EXPECT_TRUE(tab->EditButton(0)->isVisible());
+
   // Deleting row 2 asks with its number and removes it once confirmed.
   host.answer = false;
   tab->DeleteButton(1)->click();
