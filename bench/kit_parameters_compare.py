@@ -5,40 +5,18 @@ of the given build, and prints the ratios (ours / numpy; below 1 means ours is f
 
 Usage: /usr/bin/python3 bench/kit_parameters_compare.py <build folder>
 """
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_common import benchmark_ms, best_ms  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "kit"))
 import make_parameter_fixtures as reference  # noqa: E402
 
 N = 1_000_000
-
-
-def best_ms(function, repeats=3):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        function()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
-
-
-def ours_ms(build):
-    program = os.path.join(build, "bench", "kit_parameters_bench")
-    if not os.access(program, os.X_OK):
-        return {}
-    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.5"],
-                         check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * scale
-    return times
 
 
 def main():
@@ -53,7 +31,7 @@ def main():
         "BM_Iso13565_2": ("numpy reference, 10^6 points",
                           best_ms(lambda: reference.iso13565_2(z, N, 0))),
     }
-    ours = ours_ms(build)
+    ours = benchmark_ms(build, "kit_parameters_bench", "--benchmark_min_time=0.5")
     print(f"{'routine':16} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  counterpart")
     for name, (what, ms) in theirs.items():
         mine = ours.get(name)

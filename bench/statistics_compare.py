@@ -5,43 +5,21 @@ routines, and prints the ratios (ours / numpy; below 1 means ours is faster).
 
 Usage: /usr/bin/python3 bench/statistics_compare.py <build folder>
 """
-import json
 import os
-import subprocess
 import sys
-import time
 
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_common import benchmark_ms, best_ms  # noqa: E402
 from scipy import ndimage
 
 N = 10_000_000
 
 
-def best_ms(function, repeats=5):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        function()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
-
-
 def statistics(x):
     # min and max with their positions, mean, peak-to-valley and sample standard deviation
     return x.min(), x.argmin(), x.max(), x.argmax(), x.mean(), np.ptp(x), x.std(ddof=1)
-
-
-def ours_ms(build):
-    program = os.path.join(build, "bench", "statistics_bench")
-    if not os.access(program, os.X_OK):
-        return {}
-    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.5"],
-                         check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * scale
-    return times
 
 
 def main():
@@ -55,7 +33,7 @@ def main():
         "BM_MedianFilter": ("scipy.ndimage.median_filter size 5",
                             best_ms(lambda: ndimage.median_filter(x, size=5, mode="nearest"), repeats=3)),
     }
-    ours = ours_ms(build)
+    ours = benchmark_ms(build, "statistics_bench", "--benchmark_min_time=0.5")
     print(f"{'routine':30} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  counterpart")
     for name, (what, ms) in theirs.items():
         mine = ours.get(name)
