@@ -16,18 +16,32 @@
 
 namespace widget_test {
 
-inline QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "widget_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    // Qt sets the C library's locale from the environment; numbers stay in "C".
-    std::setlocale(LC_NUMERIC, "C");
-    return a;
-  }();
-  return *app;
-}
+// The application lives from the first widget test to the end of the test program, and is
+// destroyed before the program exits, as the program's own is.
+class ApplicationEnvironment : public testing::Environment {
+ public:
+  static QApplication& Get() {
+    static int argc = 1;
+    static char name[] = "widget_tests";
+    static char* argv[] = {name, nullptr};
+    if (!app_) {
+      app_ = new QApplication(argc, argv);
+      // Qt sets the C library's locale from the environment; numbers stay in "C".
+      std::setlocale(LC_NUMERIC, "C");
+      testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+    }
+    return *app_;
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  static inline QApplication* app_ = nullptr;
+};
+
+inline QApplication& Application() { return ApplicationEnvironment::Get(); }
 
 class RecordingWindowHost : public SGTabWindowHost {
  public:
