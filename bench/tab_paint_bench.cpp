@@ -8,7 +8,6 @@
 // with it compiles this program as a notice only.
 #include <benchmark/benchmark.h>
 
-#if __has_include(<QtGui/QPainter>)
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -102,17 +101,5 @@ BENCHMARK(BM_PaintTab4x1e7WithMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-#else
-
-namespace {
-void BM_PaintTab4x1e7(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  state.SkipWithError("built without the tab widget library (link sg_tab_widgets to the benchmarks)");
-}
-BENCHMARK(BM_PaintTab4x1e7);
-}  // namespace
-
-#endif
 
 BENCHMARK_MAIN();
