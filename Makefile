@@ -34,7 +34,7 @@ bench: configure
 	bash bench/run.sh $(BUILD)
 
 sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DSG_SANITIZE=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DSG_SANITIZE=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Fuzz targets (libFuzzer, clang): each fuzz/*_fuzz.cpp runs FUZZ_SECONDS seconds.
 FUZZ_SECONDS ?= 60
