@@ -17,16 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-static bool SameBits(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    if (a[k].size() != b[k].size() || std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(double)) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> lines;
   core::SplitDataLines(std::string_view(reinterpret_cast<const char*>(data), size), lines);
@@ -36,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool ok1 = true, ok2 = true;
   const auto columns1 = core::ParseTextColumns(lines, labels1, ok1);
   const auto columns2 = core::ParseTextColumns(wide, labels2, ok2);
-  fuzz_support::Check(ok1 == ok2 && labels1 == labels2 && SameBits(columns1, columns2));
+  fuzz_support::Check(ok1 == ok2 && labels1 == labels2 && fuzz_support::SameBits(columns1, columns2));
   fuzz_support::Check(labels1.size() == columns1.size());
 
   // The chunked file reader, with a chunk size taken from the input.
