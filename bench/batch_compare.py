@@ -41,7 +41,7 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     program = os.path.join(build, "bin", "seriograph")
     with tempfile.TemporaryDirectory() as folder:
-        rows = 2_600_000
+        rows = 1_700_000  # about 100 MB
         rng = np.random.default_rng(1)
         frame = pd.DataFrame(rng.standard_normal((rows, 4)) * 1000, columns=["a", "b", "c", "d"])
         csv = os.path.join(folder, "data.csv")
