@@ -4,28 +4,21 @@ function on the same sizes in the same run; prints the best and median of REPEAT
 repetitions (each the mean over a batch of calls) and their ratios (ours / scipy; below 1 is
 faster). Usage: ball_stylus_compare.py <build folder>.
 """
-import json
 import os
 import statistics
-import subprocess
 import sys
-import timeit
 
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_common import benchmark_repetitions_s, repeated_s  # noqa: E402
 from scipy import ndimage
 
 REPEATS = 7
 
 
 def ours(build):
-    program = os.path.join(build, "bench", "ball_stylus_bench")
-    out = subprocess.run([program, "--benchmark_format=json", f"--benchmark_repetitions={REPEATS}",
-                          "--benchmark_min_time=0.3"], check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") == "iteration":
-            times.setdefault(int(b["name"].split("/")[1]), []).append(b["real_time"] / 1e3)
-    return times
+    return benchmark_repetitions_s(build, "ball_stylus_bench", REPEATS)
 
 
 def scipy_times(diameter, n=1_000_000, dx=0.5):
@@ -38,10 +31,7 @@ def scipy_times(diameter, n=1_000_000, dx=0.5):
     def run():
         return ndimage.grey_dilation(y, structure=ball, mode="constant", cval=-1e300) - radius
 
-    # Like Google Benchmark: each repetition is the mean over a batch of calls lasting long enough.
-    timer = timeit.Timer(run)
-    number, _ = timer.autorange()
-    return [t / number for t in timer.repeat(repeat=REPEATS, number=number)]
+    return repeated_s(run, REPEATS)
 
 
 def main():

@@ -4,42 +4,29 @@ the median of REPEATS repetitions (each the mean over a batch of calls) and thei
 (ours / numpy; below 1 is faster).
 
 numpy's counterpart of the amplitude spectrum is abs(rfft(x)), without the mirrored upper half
-that ForwardFft also writes. Both sides plan their transform on every call.
+that ForwardFft also writes. numpy plans on every call; ForwardFft reuses its recent plans.
 Usage: fft_compare.py <build folder>.
 """
-import json
 import os
 import statistics
-import subprocess
 import sys
-import timeit
 
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_common import benchmark_repetitions_s, repeated_s  # noqa: E402
 
 REPEATS = 7
 
 
 def ours(build):
-    program = os.path.join(build, "bench", "fft_bench")
-    out = subprocess.run([program, "--benchmark_filter=BM_FftAmplitude", "--benchmark_format=json",
-                          f"--benchmark_repetitions={REPEATS}", "--benchmark_min_time=0.3"],
-                         check=True, capture_output=True, text=True).stdout
-    times = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        n = int(b["name"].split("/")[1])
-        times.setdefault(n, []).append(b["real_time"] / 1e3)  # milliseconds to seconds
-    return times
+    return benchmark_repetitions_s(build, "fft_bench", REPEATS, "--benchmark_filter=BM_FftAmplitude")
 
 
 def numpy_times(n):
     i = np.arange(n, dtype=float)
     x = np.sin(0.001 * i) + 0.1 * np.cos(0.37 * i * i)
-    # Like Google Benchmark: each repetition is the mean over a batch of calls lasting long enough.
-    timer = timeit.Timer(lambda: np.abs(np.fft.rfft(x)))
-    number, _ = timer.autorange()
-    return [t / number for t in timer.repeat(repeat=REPEATS, number=number)]
+    return repeated_s(lambda: np.abs(np.fft.rfft(x)), REPEATS)
 
 
 def main():
