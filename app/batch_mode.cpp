@@ -87,10 +87,11 @@ int RunBatch(const CSGCommandLineInfo& info) {
   }
 
   bool written = false;
-  switch (ChooseBatchOutputFormat(outputPath, dataPath)) {
+  const BatchOutputFormat format = ChooseBatchOutputFormat(outputPath, dataPath);
+  switch (format) {
     case BatchOutputFormat::kMatV4:
     case BatchOutputFormat::kMatV5: {
-      const bool levelFour = ChooseBatchOutputFormat(outputPath, dataPath) == BatchOutputFormat::kMatV4;
+      const bool levelFour = format == BatchOutputFormat::kMatV4;
       core::MatFileData data;
       for (size_t i = 0; i < series.size(); ++i)
         data.AddSeries(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""), "", "", series[i]);
