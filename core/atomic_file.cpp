@@ -12,6 +12,8 @@
 namespace core {
 namespace {
 
+constexpr size_t kBufferSize = size_t{1} << 20;
+
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_beforeRenameHook;
 std::atomic<unsigned> g_temporaryCounter{0};
@@ -23,20 +25,7 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Opens a fresh temporary file beside path; -1 when none can be made.
+// Opens a fresh temporary file beside path; -1 (errno set) when none can be made.
 int CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryPath = path + ".tmp" + std::to_string(::getpid()) + "." +
@@ -65,27 +54,88 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  if (path.empty()) return false;
-  std::string temporaryPath;
-  const int fd = CreateTemporaryBeside(path, temporaryPath);
-  if (fd < 0) return false;
-
-  struct stat existing {};
-  bool ok = true;
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) ok = false;  // never rename over a folder or a device
-    else ::fchmod(fd, existing.st_mode & 07777);
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+  if (path_.empty()) {
+    error_ = ENOENT;
+    return;
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && RunBeforeRenameHook(temporaryPath) && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporaryPath.c_str());
+  fd_ = CreateTemporaryBeside(path_, temporaryPath_);
+  if (fd_ < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    return;
+  }
+  struct stat existing {};
+  if (::stat(path_.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) error_ = EISDIR;  // never rename over a folder or a device
+    else ::fchmod(fd_, existing.st_mode & 07777);
+  }
+  buffer_.reserve(kBufferSize);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) {  // never committed
+    ::close(fd_);
+    ::unlink(temporaryPath_.c_str());
+  }
+}
+
+void AtomicFileWriter::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+void AtomicFileWriter::WriteAll(const char* data, uint64_t size) {
+  while (size > 0 && error_ == 0) {
+    const ssize_t done = ::write(fd_, data, size < (uint64_t{1} << 30) ? size : (uint64_t{1} << 30));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return;
+    }
+    if (done == 0) {
+      error_ = EIO;
+      return;
+    }
+    data += done;
+    size -= static_cast<uint64_t>(done);
+  }
+}
+
+void AtomicFileWriter::Flush() {
+  if (!buffer_.empty()) WriteAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void AtomicFileWriter::Write(const void* data, uint64_t size) {
+  if (error_ != 0) return;
+  if (size >= kBufferSize) {
+    Flush();
+    WriteAll(static_cast<const char*>(data), size);
+    return;
+  }
+  if (buffer_.size() + size > kBufferSize) Flush();
+  buffer_.append(static_cast<const char*>(data), size);
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  if (error_ == 0) Flush();
+  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (error_ == 0 && !RunBeforeRenameHook(temporaryPath_)) error_ = ECANCELED;
+  if (error_ == 0 && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    ::unlink(temporaryPath_.c_str());
     return false;
   }
-  SyncFolder(FolderOf(path));
+  SyncFolder(FolderOf(path_));
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  AtomicFileWriter out(path);
+  out.Write(bytes);
+  return out.Commit();
 }
 
 void SetAtomicWriteBeforeRenameHook(std::function<bool(const std::string&)> hook) {

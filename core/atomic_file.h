@@ -6,12 +6,46 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace core {
 
-// path: native bytes (UTF-8). False, with the target untouched and no temporary file left, when
-// any step fails. A new file gets the usual permissions (0666 less the umask); a replaced file
-// keeps its permission bits.
+// A file written in pieces and put in place only when complete. Bytes are buffered and streamed
+// to the temporary file, so a large output is never held whole in memory.
+// path: native bytes (UTF-8). A new file gets the usual permissions (0666 less the umask); a
+// replaced file keeps its permission bits. A target that exists and is not a regular file (a
+// folder, a device) is never replaced.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path);
+  ~AtomicFileWriter();  // removes the temporary file unless Commit succeeded
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void Write(const void* data, uint64_t size);
+  void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
+  // Marks the output failed: nothing more is written and Commit returns false.
+  void Fail(int error);
+  // Writes what is buffered, flushes to the disk and renames over the target; false (target
+  // untouched, no temporary file left) when anything failed. error() tells why.
+  bool Commit();
+  bool ok() const { return error_ == 0; }
+  int error() const { return error_; }
+
+ private:
+  void Flush();
+  void WriteAll(const char* data, uint64_t size);
+
+  std::string path_;
+  std::string temporaryPath_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+// The whole file at once. False, with the target untouched and no temporary file left, when any
+// step fails.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 // For tests: called after the temporary file is complete and before the rename; returning false

@@ -4,14 +4,14 @@
 
 #include "core/log.h"
 #include "core/mat_file.h"
-#include "core/mat_file_output.h"
+#include "core/atomic_file.h"
 #include "core/mat_file_write.h"
 #include "core/utilities.h"
 
 namespace core {
 
 using mat_detail::AppendInt32;
-using mat_detail::MatFileOutput;
+using MatFileOutput = AtomicFileWriter;
 
 bool WriteMatV4File(const std::string& path, const MatFileData& data) {
   MatFileOutput out(path);

@@ -7,7 +7,7 @@
 
 #include "core/log.h"
 #include "core/mat_file.h"
-#include "core/mat_file_output.h"
+#include "core/atomic_file.h"
 #include "core/mat_file_write.h"
 #include "core/utilities.h"
 #include "platform/text_codec.h"
@@ -174,7 +174,7 @@ std::array<char, 128> WriteMatV5Header() {
 }
 
 bool WriteMatV5File(const std::string& path, const MatFileData& data) {
-  mat_detail::MatFileOutput out(path);
+  AtomicFileWriter out(path);
   const std::array<char, 128> header = WriteMatV5Header();
   out.Write(header.data(), header.size());
   if (!data.parameters.empty()) out.Write(mat_detail::WriteMatV5Params(data.parameters));

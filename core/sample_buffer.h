@@ -1,0 +1,60 @@
+#pragma once
+// The samples of one series in memory: one immutable buffer that any number of owners share (the
+// loaded and the displayed series of a tab, undo snapshots, print and export copies, batch steps).
+// Nobody changes a buffer in place; a change makes a new one. Copying a SampleBuffer copies a
+// reference, never the samples: on these machines a copy into fresh memory costs about 12 us per
+// 4 KB page, so a needless copy of a large series costs seconds.
+//
+// A buffer may see only a prefix of its storage (Prefix), so cutting series to a common length
+// copies nothing either.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+class SampleBuffer {
+ public:
+  SampleBuffer() = default;
+  // Takes the vector's storage as it is (huge-page memory of the importer stays where it is).
+  SampleBuffer(std::vector<double>&& samples)  // NOLINT: implicit, a moved vector becomes a buffer
+      : m_storage(std::make_shared<const std::vector<double>>(std::move(samples))),
+        m_size(m_storage->size()) {}
+  // A new buffer holding a copy of samples.
+  static SampleBuffer Copy(std::span<const double> samples) {
+    return SampleBuffer(std::vector<double>(samples.begin(), samples.end()));
+  }
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const double* data() const { return m_storage ? m_storage->data() : nullptr; }
+  const double& operator[](size_t i) const { return (*m_storage)[i]; }
+  const double* begin() const { return data(); }
+  const double* end() const { return data() + m_size; }
+  std::span<const double> span() const { return {data(), m_size}; }
+  operator std::span<const double>() const { return span(); }  // NOLINT: read-only view
+
+  // The first n samples (n is clamped to size()); shares the storage.
+  SampleBuffer Prefix(size_t n) const {
+    SampleBuffer b = *this;
+    b.m_size = n < m_size ? n : m_size;
+    return b;
+  }
+  // A private copy to change; the caller wraps it into a new buffer when done.
+  std::vector<double> ToVector() const { return std::vector<double>(begin(), end()); }
+
+  // Whether both see the same storage (and so the same samples, as far as both reach).
+  bool SharesStorageWith(const SampleBuffer& other) const {
+    return m_storage != nullptr && m_storage == other.m_storage;
+  }
+  // Number of owners of the storage (0 for an empty default buffer).
+  long UseCount() const { return m_storage.use_count(); }
+
+ private:
+  std::shared_ptr<const std::vector<double>> m_storage;
+  size_t m_size = 0;
+};
+
+}  // namespace core
