@@ -1,8 +1,9 @@
 // Loading a data file into the tab: the import, the index series, the list rows and the first view;
 // reload and the walk to the previous or next file of the folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include "core/data_file.h"
@@ -10,8 +11,10 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "tab/folder_listing.h"
+#include "tab/load_failure_warning.h"
 #include "tab/tab_model.h"
 #include "tab/tab_strings.h"
 #include "tab/value_text.h"
@@ -52,11 +55,14 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   if (m_host) m_host->UpdateRecentMenus();
 
   std::map<std::string, double> matParameters;  // not kept by the tab
-  bool result = core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters);
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  bool result = core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters, &failure);
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  return RebuildAfterLoad(result, startUpdating);
+  const bool loaded = RebuildAfterLoad(result, startUpdating);
+  if (!loaded) WarnLoadFailed(path, failure);
+  return loaded;
 }
 
 void SGTabModel::ChooseIndexSeries() {
@@ -168,7 +174,9 @@ bool SGTabModel::OpenFile(const std::wstring& path) {
 
 bool SGTabModel::Reload() {
   if (!HasFile()) return false;
-  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  const int fd = core::OpenRegularFile(core::NativePath(m_fileName));  // never blocks on a FIFO
+  if (fd < 0) return false;
+  ::close(fd);
   return LoadFile(m_fileName, false);
 }
 
