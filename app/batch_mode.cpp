@@ -14,6 +14,7 @@
 #include "core/calc_dataset.h"
 #include "core/data_file.h"
 #include "core/favorites_file.h"
+#include "core/localized_string.h"
 #include "core/log.h"
 #include "core/mat_file.h"
 #include "core/utilities.h"
@@ -45,7 +46,7 @@ int RunBatch(const CSGCommandLineInfo& info) {
   const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure);
   // No series or no sample is no success either: there is nothing to work and nothing to write.
   if (!loaded || failure != core::DataFileFailure::kNone)
-    return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure));
+    return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure, core::kLanguageEnglish));
   for (const auto& s : series)
     if (s.size() != series.front().size())
       return Fail(kBatchSeriesLengthsDiffer, "batch:data:lengths", L"The series of \"" + dataPath + L"\" differ in length");

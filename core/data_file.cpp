@@ -34,6 +34,15 @@ bool LoadMatColumns(const std::wstring& path, std::vector<std::vector<double>>& 
   return ok;
 }
 
+// The raw-doubles reader's shape of a failed read: one empty column, end position 0.
+void AddEmptyColumn(std::vector<std::vector<double>>& series, std::vector<std::wstring>& labels,
+                    std::vector<int>& kinds, int64_t& endPosition) {
+  series.emplace_back();
+  labels.emplace_back();
+  kinds.push_back(kColumnNumber);
+  endPosition = 0;
+}
+
 bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& series,
                     std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition) {
   std::vector<std::vector<double>> read;
@@ -63,11 +72,16 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
     why = openFailure == OpenFailure::kNotFound         ? DataFileFailure::kNotFound
           : openFailure == OpenFailure::kNotRegularFile ? DataFileFailure::kNotRegularFile
                                                         : DataFileFailure::kReadError;
-    // The raw-doubles reader's shape of a failed read: one empty column.
-    if (extension == L".bin") LoadRawDoubles(path, series, labels, kinds, endPosition);
+    if (extension == L".bin") AddEmptyColumn(series, labels, kinds, endPosition);
     return false;
   }
   ::close(probe);
+  // A sparse file may claim far more than the machine holds; not worth an attempt.
+  if (extension == L".bin" && !FitsInMemory(size / 8 * 8)) {
+    why = DataFileFailure::kTooLarge;
+    AddEmptyColumn(series, labels, kinds, endPosition);
+    return false;
+  }
 
   bool ok = false;
   try {
@@ -75,7 +89,7 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
       ok = LoadMatColumns(path, series, labels, kinds, matParameters);
     } else if (extension == L".bin") {
       ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
-      if (!ok) why = FitsInMemory(size / 8 * 8) ? DataFileFailure::kReadError : DataFileFailure::kTooLarge;
+      if (!ok) why = DataFileFailure::kReadError;
     } else {
       ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition);
       if (!ok) why = DataFileFailure::kNoData;

@@ -15,10 +15,12 @@ enum class DataFileFailure {
 
 inline constexpr int kStringCannotLoadFile = 1420;  // "Cannot load the file "%s": %s"
 
-// The localized cause ("it is not a regular file").
-std::wstring DataFileFailureText(DataFileFailure failure);
+// The cause in a language ("it is not a regular file").
+std::wstring DataFileFailureText(DataFileFailure failure, int language);
 
-// The whole localized sentence: string 1420 with the path and the cause.
+// The whole sentence: string 1420 with the path and the cause, in the program's language unless
+// another one is given (batch mode logs in English, as all its lines).
+std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language);
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure);
 
 }  // namespace core
