@@ -100,6 +100,7 @@ TEST_F(DataFileHostileTest, EveryReaderTellsWhyAFileGivesNothing) {
   WriteFileBytes(folder_ / "empty.bin", "");
   WriteFileBytes(folder_ / "seven.bin", "1234567");
   WriteFileBytes(folder_ / "header.mat", MatV5Header());
+  WriteFileBytes(folder_ / "text.mat", "1 2\n3 4\n");
   WriteFileBytes(folder_ / "good.txt", "1 2\n3 4\n");
   WriteFileBytes(folder_ / "good.bin", std::string(16, '\0'));
   WriteFileBytes(folder_ / "huge.bin", "");
@@ -127,6 +128,7 @@ TEST_F(DataFileHostileTest, EveryReaderTellsWhyAFileGivesNothing) {
       {"empty.bin", true, DataFileFailure::kNoData},
       {"seven.bin", true, DataFileFailure::kNoData},
       {"header.mat", true, DataFileFailure::kNoData},
+      {"text.mat", false, DataFileFailure::kNoData},
       {"huge.bin", false, DataFileFailure::kTooLarge},
       {"good.txt", true, DataFileFailure::kNone},
       {"good.bin", true, DataFileFailure::kNone},
