@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/exclusive_file.h"
 #include "tests/support/background_program.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,25 @@ TEST_F(IpcProcessTest, AfterTheListenerWasKilledTheNextInstanceListensAtOnce) {
   const auto sent = Send({"d.txt"});
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
   EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, 2s));
+}
+
+// A listener that answers the probe but never reads the message: the sender takes its message
+// back and opens the files in a window of its own instead of losing them.
+TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
+  for (const char* folder : {"app", "app/Seriograph", "app/Seriograph/IPC"}) mkdir((temp_ / folder).c_str(), 0700);
+  platform::HeldFileLock silentListener;
+  ASSERT_TRUE(silentListener.TryTake(temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.lock"));
+  WriteFileBytes(IpcFile(), "0");
+  BackgroundProgram sender(kProgram, {"-i", "X", temp_ / "a.txt"}, Environment(true), temp_ / "sender.out");
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()) == "1"; }, 10s));
+  {
+    platform::ExclusiveFileStep answer(IpcFile(), 500ms);
+    ASSERT_TRUE(answer.Replace("0"));
+  }
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, 1s));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, 3s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");  // its own window
 }
 
 }  // namespace
