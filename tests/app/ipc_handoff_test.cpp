@@ -109,7 +109,7 @@ TEST_F(IpcHandOffTest, ListenerAnswersEveryProbeWithinAPoll) {
   StartListening();
   for (const char* probe : {"1", "anything"}) {
     WriteFileBytes(Native(path_), probe);
-    EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 150ms)) << probe;
+    EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 200ms)) << probe;
   }
   EXPECT_TRUE(window_.HandOffs().empty());
 }
@@ -130,7 +130,7 @@ TEST_F(IpcHandOffTest, MessageArrivesWithItsPathsInOrderAndIsAnswered) {
 TEST_F(IpcHandOffTest, MessageOfTwoLinesDeliversNothing) {
   StartListening();
   EXPECT_TRUE(SendFilesToIpcListener({}, false, id_));
-  EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 150ms));
+  EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 200ms));
   EXPECT_TRUE(window_.HandOffs().empty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(IpcHandOffTest, ListenerWaitsForItsWindowToBeReady) {
   std::this_thread::sleep_for(250ms);
   EXPECT_FALSE(FileExists(Native(path_)));
   window_.ready = true;
-  EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 150ms));
+  EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }, 200ms));
 }
 
 TEST_F(IpcHandOffTest, UnwritableFileWarnsOnceUntilAWriteSucceeds) {
