@@ -6,7 +6,7 @@
 // serves the tabs as their window host.
 //
 // Everything runs on the user-interface thread; the IPC listener reaches the window only through
-// a queued call of OnOpenPendingFiles once IsReadyForHandOff() is true.
+// DeliverHandOff (a queued call to OnOpenPendingFiles) once IsReadyForHandOff() is true.
 #include <QMainWindow>
 #include <atomic>
 #include <deque>
