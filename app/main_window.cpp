@@ -22,6 +22,7 @@
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
+#include "app/local_file_url.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
 #include "app/ui_services.h"
@@ -478,7 +479,7 @@ void CSeriographDlg::dropEvent(QDropEvent* event) {
   const QUrl first = data->urls().front();
   if (!first.isLocalFile()) return;
   event->acceptProposedAction();
-  OpenDroppedPath(first.toLocalFile().toStdWString());
+  OpenDroppedPath(LocalFilePathOfUrl(first));
 }
 
 // --- commands --------------------------------------------------------------------------

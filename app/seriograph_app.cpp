@@ -20,7 +20,7 @@ CSeriographApp::CSeriographApp() { core::SetCurrentLanguage(m_nLanguage); }
 
 std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
   std::vector<std::wstring> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(platform::DecodeNarrowText(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(platform::DecodePath(argv[i]));  // file names keep every byte
   return arguments;
 }
 
