@@ -9,7 +9,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-
 // Edits the value column in place: a line edit, or a combo box for a row with options, which can
 // be typed into only when the row allows it. The row itself decides what an ended edit stores.
 class SGPropertyGridDelegate : public QStyledItemDelegate {
