@@ -387,6 +387,7 @@ void CSeriographDlg::OnExit() {
 // --- opening -------------------------------------------------------------------------------
 
 void CSeriographDlg::OpenPendingFiles() {
+  const OpeningScope opening(m_openingDepth);
   const PendingDispatch dispatch = ClassifyPendingFiles(m_pendingFiles, IsExistingFolder);
   switch (dispatch.kind) {
     case PendingDispatch::Kind::Session:
@@ -412,6 +413,7 @@ bool CSeriographDlg::OpenFileInNewTab(const std::wstring& path) {
 }
 
 void CSeriographDlg::OpenFolder(const std::wstring& folder) {
+  const OpeningScope opening(m_openingDepth);
   if (folder.empty()) return;
   std::wstring withSeparator = folder;
   if (withSeparator.back() != L'/' && withSeparator.back() != L'\\') withSeparator += L'/';

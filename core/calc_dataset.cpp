@@ -13,6 +13,19 @@ namespace {
 constexpr size_t kMinFavoriteBytes = 8;  // name length and step count
 constexpr size_t kMinStepBytes = 8;      // operation id and parameter length
 
+// A favorite or step count: below 1 means none (unlike the generic lists, where a negative count
+// is damage); damaged (and 0) when the bytes left cannot hold that many elements.
+int32_t ReadFavoritesCount(SerializeCursor& cursor, size_t minElementBytes) {
+  int32_t count = 0;
+  SerializeRead(cursor, count);
+  if (count < 1) return 0;
+  if (static_cast<size_t>(count) > cursor.GetBytesLeft() / minElementBytes) {
+    cursor.MarkDamaged();
+    return 0;
+  }
+  return count;
+}
+
 // Merges favorites by name into a list: an equal name (exact comparison) takes the new steps in
 // its place, any other name is appended. The name index keeps a file of many favorites linear;
 // where the list already holds a name twice, the first one is meant, as a search would find it.
@@ -76,12 +89,12 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   std::vector<Favorite> list;
   if (mode != kFavoritesReplace) list = favorites_;
   FavoriteMerger merger(list);
-  const int32_t favoriteCount = cursor.ReadCount(kMinFavoriteBytes);
+  const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
   if (favoriteCount > 0) merger.Reserve(static_cast<size_t>(favoriteCount));
   for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
     Favorite favorite;
     SerializeRead(cursor, favorite.name);
-    const int32_t stepCount = cursor.ReadCount(kMinStepBytes);
+    const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
     for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
       int32_t id = 0;
       CalcStep step;

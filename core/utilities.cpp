@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/data_file_memory.h"
 #include "core/log.h"
 #include "core/regular_file.h"
 #include "platform/folders.h"
@@ -157,6 +158,7 @@ bool ReadBinaryDoubles(const std::wstring& path, std::vector<std::vector<double>
     series.clear();
     return false;
   }
+  data_file_detail::ReserveLargeColumn(values, expected / 8);
   values.assign(expected / 8, 0.0);
   uint64_t read = 0;
   errno = 0;
