@@ -218,6 +218,11 @@ void RestoreState(SGTabModel& model, const TabState& state) {
 
   UpdateRoughnessMarksAfterRestore(model);
   model.UpdateStatistics(true);
+  if (model.m_rawSeries.empty()) {
+    // A tab without series has the ranges of an empty tab, whatever its index.
+    model.m_fullXMin = model.m_fullYMin = 0.0;
+    model.m_fullXMax = model.m_fullYMax = 100.0;
+  }
   model.m_viewXMin = model.m_fullXMin;
   model.m_viewXMax = model.m_fullXMax;
   model.m_viewYMax = model.m_fullYMax;
