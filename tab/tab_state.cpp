@@ -91,13 +91,23 @@ void SampleBufferPool::AddState(const TabState& state) {
   }
 }
 
-core::SampleBuffer SampleBufferPool::ShareOrCopy(std::span<const double> samples) const {
+const core::SampleBuffer* SampleBufferPool::Find(std::span<const double> samples) const {
   // The same memory first: then no sample needs to be compared.
   for (const core::SampleBuffer& buffer : buffers_)
-    if (buffer.data() == samples.data() && buffer.size() == samples.size()) return buffer;
+    if (buffer.data() == samples.data() && buffer.size() == samples.size()) return &buffer;
   for (const core::SampleBuffer& buffer : buffers_)
-    if (SameSamples(buffer, samples)) return buffer;
-  return core::SampleBuffer::Copy(samples);
+    if (SameSamples(buffer, samples)) return &buffer;
+  return nullptr;
+}
+
+core::SampleBuffer SampleBufferPool::Share(const core::SampleBuffer& samples) const {
+  const core::SampleBuffer* found = Find(samples);
+  return found ? *found : samples;
+}
+
+core::SampleBuffer SampleBufferPool::ShareOrCopy(std::span<const double> samples) const {
+  const core::SampleBuffer* found = Find(samples);
+  return found ? *found : core::SampleBuffer::Copy(samples);
 }
 
 // --- capture and restore ---------------------------------------------------------------------
@@ -121,10 +131,11 @@ TabState SerializeState(const SGTabModel& model, const SampleBufferPool& pool) {
     TabStateSeries entry;
     entry.name = i < model.m_names.size() ? Encode(model.m_names[i]) : std::string();
     entry.checked = model.IsSeriesChecked(i);
-    entry.loaded = pool.ShareOrCopy(model.m_rawSeries[i]);
-    const std::span<const double> displayed =
-        i < model.m_displayedSeries.size() ? std::span<const double>(model.m_displayedSeries[i]) : std::span<const double>();
-    entry.displayed = SameSamples(entry.loaded, displayed) ? entry.loaded : pool.ShareOrCopy(displayed);
+    // The tab's buffers are immutable: the state holds them as they are, or an equal one of an
+    // earlier state, so that equal arrays are kept once.
+    entry.loaded = pool.Share(model.m_rawSeries[i]);
+    const core::SampleBuffer displayed = i < model.m_displayedSeries.size() ? model.m_displayedSeries[i] : core::SampleBuffer();
+    entry.displayed = SameSamples(entry.loaded, displayed) ? entry.loaded : pool.Share(displayed);
     if (i < model.m_steps.size()) {
       for (const core::CalcStep& step : model.m_steps[i])
         entry.steps.push_back({core::OperationIdFromIndex(step.operation), Encode(step.parameters), Encode(step.output)});
@@ -173,8 +184,8 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   for (size_t i = 0; withSeries && i < state.series.size(); ++i) {
     const TabStateSeries& entry = state.series[i];
     if (static_cast<long>(i) == indexAt || entry.loaded.size() != n || entry.displayed.size() != n) continue;
-    model.m_rawSeries.emplace_back(entry.loaded.begin(), entry.loaded.end());
-    model.m_displayedSeries.emplace_back(entry.displayed.begin(), entry.displayed.end());
+    model.m_rawSeries.push_back(entry.loaded);
+    model.m_displayedSeries.push_back(entry.displayed);
     model.m_names.push_back(Decode(entry.name));
     std::vector<core::CalcStep> steps;
     for (const TabStateStep& stored : entry.steps) {

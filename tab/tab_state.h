@@ -58,10 +58,14 @@ class SampleBufferPool {
  public:
   void Add(const core::SampleBuffer& buffer);
   void AddState(const TabState& state);
-  // A buffer of the pool with exactly these samples (bit for bit), else a new copy.
+  // A buffer of the pool with exactly these samples (bit for bit), else samples itself.
+  core::SampleBuffer Share(const core::SampleBuffer& samples) const;
+  // A buffer of the pool with exactly these samples, else a new copy.
   core::SampleBuffer ShareOrCopy(std::span<const double> samples) const;
 
  private:
+  const core::SampleBuffer* Find(std::span<const double> samples) const;
+
   std::vector<core::SampleBuffer> buffers_;
 };
 

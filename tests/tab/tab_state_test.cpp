@@ -54,7 +54,7 @@ std::optional<tab::TabState> ParseRecord(const std::vector<uint8_t>& bytes) {
   return tab::ReadTabStateRecord(reader);
 }
 
-std::vector<double> Samples(const std::vector<double>& v) { return v; }
+core::SampleBuffer Samples(std::vector<double> v) { return core::SampleBuffer(std::move(v)); }
 
 class TabStateTest : public TabModelTest {
  protected:
@@ -76,7 +76,7 @@ TEST_F(TabStateTest, RecordOfTwoSeriesWithAStepAndAViewMatchesTheHandBuiltBytesA
   ASSERT_GE(normalize, 0);
   const int normalizeId = calc::FindOperationIdByIndex(normalize);
   model.AddSeriesSet({{1, 2, 3}, {4, 5, 6}}, {L"Höhe", L"b"});
-  model.m_displayedSeries[1] = {0, 0.5, 1};
+  model.m_displayedSeries[1] = std::vector<double>{0, 0.5, 1};
   model.m_steps[1].push_back({normalize, L"0;1", L"done"});
   model.m_seriesList[1].texts[tab::eColumnCalculation] = L"*";
   model.m_xAxisLabel = L"x";
@@ -99,8 +99,11 @@ TEST_F(TabStateTest, RecordOfTwoSeriesWithAStepAndAViewMatchesTheHandBuiltBytesA
 
   RestoreInto(restored, expected.b);
   EXPECT_EQ(restored.m_names, (std::vector<std::wstring>{L"Höhe", L"b"}));
-  EXPECT_EQ(restored.m_rawSeries, model.m_rawSeries);
-  EXPECT_EQ(restored.m_displayedSeries, model.m_displayedSeries);
+  ASSERT_EQ(restored.m_rawSeries.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(restored.m_rawSeries[i].ToVector(), model.m_rawSeries[i].ToVector());
+    EXPECT_EQ(restored.m_displayedSeries[i].ToVector(), model.m_displayedSeries[i].ToVector());
+  }
   EXPECT_EQ(restored.m_steps, model.m_steps);
   EXPECT_EQ(restored.m_seriesList[0].texts[tab::eColumnCalculation], L"");
   EXPECT_EQ(restored.m_seriesList[1].texts[tab::eColumnCalculation], L"*");
@@ -278,16 +281,25 @@ TEST_F(TabStateTest, StepsWithUnknownIdsAreLeftOut) {
   EXPECT_EQ(restored.m_seriesList[0].texts[tab::eColumnCalculation], L"*");
 }
 
-TEST_F(TabStateTest, CaptureSharesArraysEqualToEarlierOnes) {
+TEST_F(TabStateTest, CaptureAndRestoreCopyNoSamples) {
   model.AddSeriesSet({{1, 2, 3}, {4, 5, 6}}, {L"a", L"b"});
   const tab::TabState first = tab::SerializeState(model);
+  EXPECT_TRUE(first.series[0].loaded.SharesStorageWith(model.m_rawSeries[0]));
   EXPECT_TRUE(first.series[0].displayed.SharesStorageWith(first.series[0].loaded));
   tab::SampleBufferPool pool;
   pool.AddState(first);
+
+  // Samples recomputed into new memory, bit for bit the same, are kept once.
+  model.m_displayedSeries[1] = std::vector<double>{4, 5, 6};
   model.RemoveSeries(0);
   const tab::TabState second = tab::SerializeState(model, pool);
   EXPECT_TRUE(second.series[0].loaded.SharesStorageWith(first.series[1].loaded));
+  EXPECT_TRUE(second.series[0].displayed.SharesStorageWith(first.series[1].loaded));
   EXPECT_FALSE(tab::SameTabState(first, second));
+
+  tab::RestoreState(restored, first);
+  EXPECT_TRUE(restored.m_rawSeries[1].SharesStorageWith(first.series[1].loaded));
+  EXPECT_TRUE(restored.m_displayedSeries[1].SharesStorageWith(first.series[1].loaded));
 }
 
 TEST_F(TabStateTest, StatesDifferByTheBitsOfTheirDoubles) {
