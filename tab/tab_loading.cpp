@@ -1,8 +1,9 @@
 // Loading a data file into the tab: the import, the index series, the list rows and the first view;
 // reload and the walk to the previous or next file of the folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <span>
 
@@ -11,8 +12,10 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "tab/folder_listing.h"
+#include "tab/load_failure_warning.h"
 #include "tab/tab_model.h"
 #include "tab/tab_strings.h"
 #include "tab/value_text.h"
@@ -54,14 +57,17 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
 
   std::map<std::string, double> matParameters;  // not kept by the tab
   std::vector<std::vector<double>> columns;
-  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters);
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, &failure);
   // The columns' storage becomes the buffers as it is; displayed and loaded series share it.
   m_rawSeries.assign(std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
   columns.clear();
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  return RebuildAfterLoad(result, startUpdating);
+  const bool loaded = RebuildAfterLoad(result, startUpdating);
+  if (!loaded) WarnLoadFailed(path, failure);
+  return loaded;
 }
 
 void SGTabModel::ChooseIndexSeries() {
@@ -175,7 +181,9 @@ bool SGTabModel::OpenFile(const std::wstring& path) {
 
 bool SGTabModel::Reload() {
   if (!HasFile()) return false;
-  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  const int fd = core::OpenRegularFile(core::NativePath(m_fileName));  // never blocks on a FIFO
+  if (fd < 0) return false;
+  ::close(fd);
   return LoadFile(m_fileName, false);
 }
 
