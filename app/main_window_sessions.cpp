@@ -1,6 +1,8 @@
 // Sessions and undo of the main window: the session snapshot of all tabs, session files, the undo
 // list's commands, New Session and renaming a tab.
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QTabBar>
 
 #include "app/main_window.h"
@@ -38,6 +40,15 @@ std::wstring DialogTitle(int menuStringId) {
 void ShowFailure(int stringId) {
   CurrentUiServices().ShowMessage(kProductName, core::LoadLocalizedString(stringId), UiMessageKind::Warning);
 }
+
+// Reading or writing a large session takes seconds on this thread: the wait cursor says so.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 std::wstring CutCaption(std::wstring caption) {
   if (caption.size() > kMaxCaptionLength) caption.resize(kMaxCaptionLength);
@@ -134,7 +145,11 @@ bool CSeriographDlg::LoadSession(const std::wstring& path) {
 
   // The whole file is read before any tab changes, so a damaged file leaves every tab as it was.
   SessionSnapshot session;
-  const SessionFileResult result = ReadSessionFromFile(core::NativePath(path), session);
+  SessionFileResult result;
+  {
+    const WaitCursor wait;
+    result = ReadSessionFromFile(core::NativePath(path), session);
+  }
   if (result != SessionFileResult::Damaged) {
     // A missing file stays the session path: Save Session creates it. A damaged one does not,
     // or a later save would overwrite what the user may still rescue.
@@ -143,9 +158,11 @@ bool CSeriographDlg::LoadSession(const std::wstring& path) {
     UpdateCaption();
   }
   switch (result) {
-    case SessionFileResult::Ok:
+    case SessionFileResult::Ok: {
+      const WaitCursor wait;
       RestoreSnapshot(session);
       return true;
+    }
     case SessionFileResult::Damaged:
       core::Log("seriograph:session:damaged", core::LOG_NORMAL)
           << core::LoadLocalizedString(kStringSessionDamaged) << " \"" << path << "\"" << std::endl;
@@ -159,7 +176,12 @@ bool CSeriographDlg::LoadSession(const std::wstring& path) {
 
 bool CSeriographDlg::WriteSessionFile() {
   if (m_sessionPath.empty()) return false;
-  switch (WriteSessionToFile(core::NativePath(m_sessionPath), SerializeState())) {
+  SessionFileResult result;
+  {
+    const WaitCursor wait;
+    result = WriteSessionToFile(core::NativePath(m_sessionPath), SerializeState());
+  }
+  switch (result) {
     case SessionFileResult::Ok:
       return true;
     case SessionFileResult::TooLarge:

@@ -231,6 +231,13 @@ TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
   ASSERT_EQ(ui_.Calls(Call::Message).size(), 1u);
   EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::LoadLocalizedString(1292));
   EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "old.sgs"), "old content");
+
+  // A folder that cannot take the file (here: one that does not exist) fails the same way.
+  core::SetAtomicWriteBeforeRenameHook(nullptr);
+  ui_.saveFiles.push_back(Path("missing/folder.sgs"));
+  window.OnSaveSessionAs();
+  ASSERT_EQ(ui_.Calls(Call::Message).size(), 2u);
+  EXPECT_EQ(ui_.Calls(Call::Message)[1].text, core::LoadLocalizedString(1292));
 }
 
 TEST_F(SessionsTest, SampleDatasetTwoKeepsItsTimeIndexThroughUndoRedoAndSessions) {
