@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -337,6 +338,14 @@ TEST_F(SessionsTest, WithoutDatasetTabSessionsGoOnAndRenameDoesNothing) {
   EXPECT_TRUE(ui_.Calls(Call::Question).empty());
   EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"one", L"two", L"New Tab"}));
   EXPECT_EQ(window.CurrentTabIndex(), 1);
+
+  window.CloseCurrentTab(false);
+  window.CloseCurrentTab(false);
+  ProcessEvents();
+  window.Menu().recentSessions->actions().front()->trigger();  // "two.sgs", the newest
+  ProcessEvents();
+  EXPECT_TRUE(ui_.Calls(Call::Question).empty());
+  EXPECT_EQ(window.TabPageCount(), 2);
 
   window.CloseCurrentTab(false);
   window.CloseCurrentTab(false);
