@@ -35,6 +35,8 @@ constexpr Manual kManuals[] = {
     {core::kLanguageGerman, "manual_de.html", "Seriograph - Dokumentation.pdf"},
 };
 
+void PrintTo(const Manual& manual, std::ostream* out) { *out << manual.pdf; }
+
 const std::filesystem::path kSourceFolder = std::filesystem::path(SG_TEST_DATA_DIR) / "../../resources/Documentation";
 const std::filesystem::path kProgramFolder = SG_BIN_DIR;
 
