@@ -25,6 +25,7 @@
 #include "app/local_file_url.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
+#include "app/options_dialog.h"
 #include "app/ui_services.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -170,9 +171,9 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Sessions, undo, macros, options and renaming come with later versions of the window.
+  // Sessions, undo, macros and renaming come with later versions of the window.
   for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo,
-                 kCmdRenameTab, kCmdMacro, kCmdOptions})
+                 kCmdRenameTab, kCmdMacro})
     m_menu.actions.at(id)->setEnabled(false);
 
   LayoutControls();
@@ -507,8 +508,10 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(1);
     case kCmdSampleDatasetII:
       return OnOpenSampleDataset(2);
+    case kCmdOptions:
+      return RunOptionsDialog(this);
     default:
-      return;  // sessions, undo, rename, macros and options are not available yet
+      return;  // sessions, undo, rename and macros are not available yet
   }
 }
 

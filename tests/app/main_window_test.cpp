@@ -391,10 +391,10 @@ TEST_F(MainWindowTest, MenuCommandsOfLaterFeaturesAreDisabled) {
   CSeriographDlg window({}, false);
   window.OnInitDialog();
   for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo, kCmdRenameTab,
-                 kCmdMacro, kCmdOptions})
+                 kCmdMacro})
     EXPECT_FALSE(window.Menu().actions.at(id)->isEnabled()) << id;
   for (int id : {kCmdOpenFile, kCmdOpenFolder, kCmdExit, kCmdAbout, kCmdCheckForUpdates, kCmdDocumentation,
-                 kCmdSampleDatasetI, kCmdSampleDatasetII})
+                 kCmdSampleDatasetI, kCmdSampleDatasetII, kCmdOptions})
     EXPECT_TRUE(window.Menu().actions.at(id)->isEnabled()) << id;
 }
 
