@@ -3,7 +3,9 @@
 // and a file it exported driving the real program's batch mode.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -113,6 +115,24 @@ TEST_F(ManageFavoritesDialogTest, ACancelledDialogChangesNothing) {
   EXPECT_FALSE(dialog.m_favoritesChanged);
   EXPECT_EQ(Favorites(), kThree);
   EXPECT_EQ(FilesInTemp(), before);
+}
+
+TEST_F(ManageFavoritesDialogTest, TheModalRunReportsWhetherAnImportRan) {
+  QWidget owner;
+  for (bool chooseFile : {false, true}) {
+    SCOPED_TRACE(chooseFile);
+    if (chooseFile) ui_.openFiles.push_back(Path("missing.sgf"));
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CSGManageFavoritesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      parent = dialog->parentWidget();
+      dialog->ReplaceButton()->click();
+      dialog->CloseButton()->click();
+    });
+    EXPECT_EQ(RunManageFavoritesDialog(&owner, ui_), chooseFile);
+    EXPECT_EQ(parent, &owner);
+  }
 }
 
 TEST_F(ManageFavoritesDialogTest, AFileThatDoesNotOpenShowsTheAccessMessage) {

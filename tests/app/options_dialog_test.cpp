@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "app/main_window.h"
+#include "app/menus.h"
 #include "app/option_property_grid.h"
 #include "app/options_dialog.h"
 #include "calc/operation_catalogue.h"
@@ -311,6 +313,22 @@ class OptionsFollowedByTabsTest : public OptionsDialogTest {
   std::unique_ptr<CSeriographDlg> window_;
   widget_test::RecordingPaintDevice device_{400, 200};
 };
+
+TEST_F(OptionsFollowedByTabsTest, TheOptionsCommandRunsTheDialogModallyOverTheWindow) {
+  bool optionsShown = false;
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    optionsShown = qobject_cast<CSGOptionsDlg*>(modal) != nullptr;
+    if (modal) {
+      owner = modal->parentWidget();
+      modal->close();
+    }
+  });
+  window_->Menu().actions.at(kCmdOptions)->trigger();
+  EXPECT_TRUE(optionsShown);
+  EXPECT_EQ(owner, window_.get());
+}
 
 TEST_F(OptionsFollowedByTabsTest, DisplayGridNoneLeavesNoGridLine) {
   CSGOptionsDlg dialog(window_.get());
