@@ -233,7 +233,7 @@ TEST_F(BatchHostileInputTest, TerminationDuringALargeWriteLeavesNoFile) {
   // Wait until the program holds a file open for writing in the folder (the output on its way).
   const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
   bool writing = false;
-  for (int i = 0; i < 4000 && !writing; ++i) {
+  for (int i = 0; i < 40000 && !writing; ++i) {  // a loaded machine may take seconds to start
     for (const std::string& fd : FolderNames(fdFolder)) {
       char target[4096] = {};
       const ssize_t n = readlink((fdFolder + "/" + fd).c_str(), target, sizeof target - 1);

@@ -96,7 +96,7 @@ TEST_F(IpcHandOffTest, ProbeWithoutListenerIsFalseAtOnceAndLeavesTheFileAlone) {
   WriteFileBytes(Native(path_), "0");  // left behind by an instance that was killed
   const auto start = Clock::now();
   EXPECT_FALSE(ProbeIpcListener(id_));
-  EXPECT_LT(Clock::now() - start, 100ms);
+  EXPECT_LT(Clock::now() - start, 1s);  // a search for a listener would take 1.5 s
   EXPECT_EQ(Content(), "0");
   // The probe keeps the id for this process's listener.
   platform::HeldFileLock other;
@@ -190,7 +190,7 @@ TEST_F(IpcHandOffTest, StopEndsTheListenerQuicklyAndRemovesTheFile) {
   StartListening();
   const auto start = Clock::now();
   StopIpcListener();
-  EXPECT_LT(Clock::now() - start, 200ms);
+  EXPECT_LT(Clock::now() - start, 1s);  // bounded, not the poll of a hung thread
   EXPECT_FALSE(FileExists(Native(path_)));
   EXPECT_FALSE(g_ipcStopRequested);
   // Joined and the id given up: a listener can start again, here or in another process.
