@@ -172,6 +172,7 @@ TEST_F(OptionsDialogTest, AnEditStoresSavesAndFiresOnlyForANewValue) {
       {"type 0 as line width", O::eLineWidth, Edit::TypeEnter, "0", 0, "0"},
       {"type a negative number", O::eGridSectionsY, Edit::TypeEnter, "-3", -3, "-3"},
       {"type the largest int", O::eGridSectionsX, Edit::TypeEnter, "2147483647", 2147483647, "2147483647"},
+      {"type a number beyond the int range", O::eGridSectionsX, Edit::TypeEnter, "2147483648", {}, "10"},
       {"type the same number anew", O::ePointWeight, Edit::TypeEnter, "01", {}, "1"},
       {"open and close a number unchanged", O::eLineWidth, Edit::Unchanged, "", {}, "1"},
       {"open and close a choice unchanged", O::eIndexFormat, Edit::Unchanged, "", {}, "Timestamp"},
@@ -253,9 +254,13 @@ TEST_F(OptionsDialogTest, ResetAsksAndOnYesReturnsEveryOptionToItsDefault) {
   ui_.answers = {true};
   dialog.ResetButton()->click();
   EXPECT_EQ(recorder_.events, OptionEvents({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-  EXPECT_EQ(Shown(dialog, core::SGOptions::eConfirmCloseTab), QStringLiteral("Only when data have been changed"));
-  EXPECT_EQ(Shown(dialog, core::SGOptions::eGridSectionsX), QStringLiteral("10"));
-  EXPECT_EQ(Stored(core::SGOptions::eGridSectionsX), 10);
+  for (int id = core::SGOptions::kFirstOption; id <= core::SGOptions::kLastOption; ++id) {
+    const core::SGOptionDescriptor d = core::SGOptions::GetDescriptor(id);
+    const int value = static_cast<int>(d.defaultValue);
+    const QString text = d.kind == core::kOptionKindChoice ? QString::fromStdWString(d.choices.at(value)) : QString::number(value);
+    EXPECT_EQ(Shown(dialog, id), text) << id;
+    EXPECT_EQ(Stored(id), value) << id;
+  }
   for (int g = 0; g < dialog.Grid()->GetPropertyCount(); ++g) EXPECT_TRUE(dialog.Grid()->GetProperty(g)->isExpanded());
   EXPECT_EQ(SettingsFileBytes(), bytesBefore) << "a reset is saved later, not at once";
 }
