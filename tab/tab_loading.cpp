@@ -71,9 +71,8 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
 }
 
 void SGTabModel::ChooseIndexSeries() {
-  const int option = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries);
-  m_loadedIndexSeriesOption = option;
-  m_loadedIndexFormatOption = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexFormat);
+  RememberIndexOptions();
+  const int option = *m_loadedIndexSeriesOption;
   int c = 0;
   if (option >= 1) {
     c = option;

@@ -121,6 +121,8 @@ class SGTabModel {
   // Whether the change of optionId asks for a reload: an index option (10 or 11) whose value
   // differs from the one the data were loaded with, or any value before the first load.
   bool ReloadsForOption(int optionId) const;
+  // Records options 10 and 11 as the tab's data now stand for them (after a load or a restore).
+  void RememberIndexOptions();
   // The next or previous file of the open file's folder, names sorted; a file that fails is
   // skipped; after failures only, the file that was open is loaded again.
   void OnNextFile();

@@ -12,4 +12,9 @@ bool SGTabModel::ReloadsForOption(int optionId) const {
   return !loaded->has_value() || **loaded != core::GetDisplayDataset().GetOption(optionId);
 }
 
+void SGTabModel::RememberIndexOptions() {
+  m_loadedIndexSeriesOption = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries);
+  m_loadedIndexFormatOption = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexFormat);
+}
+
 }  // namespace tab

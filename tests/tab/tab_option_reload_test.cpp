@@ -5,6 +5,7 @@
 #include "core/display_dataset.h"
 #include "core/option_table.h"
 #include "tests/support/temp_folder.h"
+#include "tab/tab_state.h"
 #include "tests/tab/tab_test_support.h"
 
 namespace {
@@ -48,6 +49,17 @@ TEST_F(TabOptionReloadTest, OnlyAnIndexOptionThatDiffersFromTheLoadsAsksForARelo
   ASSERT_TRUE(model.Reload());
   EXPECT_EQ(model.m_indexColumn, 2);
   EXPECT_FALSE(model.ReloadsForOption(O::eIndexSeries));
+}
+
+// A tab restored from a session or an undo snapshot has steps that a needless reload would drop.
+TEST_F(TabOptionReloadTest, ARestoredTabReloadsOnlyForAChangedIndexOption) {
+  model.AddSeriesSet({{1.0, 2.0, 3.0}}, {L"a"});
+  tab::SGTabModel restored;
+  tab::RestoreState(restored, tab::SerializeState(model));
+  EXPECT_FALSE(restored.ReloadsForOption(O::eIndexSeries));
+  EXPECT_FALSE(restored.ReloadsForOption(O::eIndexFormat));
+  core::GetDisplayDataset().SetOption(O::eIndexSeries, 2);
+  EXPECT_TRUE(restored.ReloadsForOption(O::eIndexSeries));
 }
 
 }  // namespace
