@@ -22,6 +22,7 @@
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
+#include "app/main_window_first_paint.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
 #include "app/ui_services.h"
@@ -175,6 +176,7 @@ void CSeriographDlg::OnInitDialog() {
     m_menu.actions.at(id)->setEnabled(false);
 
   LayoutControls();
+  PaintBeforeOpeningFiles(this);
   OpenPendingFiles();
   if (m_pages.empty()) {
     ++m_tabCounter;

@@ -93,7 +93,8 @@ bool CSeriographApp::InitInstance() {
     }
     const bool listening = !ipcId.empty() && StartIpcListener(&window, ipcId);
     window.OnInitDialog();  // places and shows the window, opens the files of the command line
-    application.exec();
+    // Closed while the files of the command line were loading: the quit came before the loop ran.
+    if (window.isVisible()) application.exec();
 
     if (listening && !g_ipcFilePath.empty()) {
       g_ipcStopRequested = true;
