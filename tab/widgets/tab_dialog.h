@@ -133,6 +133,8 @@ class CSGTabDialog : public QWidget,
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
   bool m_importing = false;
+  bool m_deleteOnceLoaded = false;  // a close came during a load
+  void DeleteOnceLoaded();
 
   SGDataPictureControl* m_plot = nullptr;
   QLineEdit* m_editYMax = nullptr;

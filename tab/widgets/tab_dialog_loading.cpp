@@ -20,11 +20,22 @@ tab::ImportedFile CSGTabDialog::ImportFile(const std::wstring& path) {
   return file;
 }
 
+void CSGTabDialog::DeleteOnceLoaded() {
+  if (m_importing || m_model->m_loading) {
+    QTimer::singleShot(kDeleteRetryMs, this, [this] { DeleteOnceLoaded(); });
+    return;
+  }
+  // From a timer of the event loop, no code of this page is running: it can go at once. (A new
+  // deferred delete could be dropped while the refused one still waits in the event queue.)
+  delete this;
+}
+
 bool CSGTabDialog::event(QEvent* event) {
   // The model's LoadFile is still on the stack (waiting for its import, or setting the series):
   // deleting the page now would pull the model from under it. The page goes once the load ends.
   if (event->type() == QEvent::DeferredDelete && (m_importing || m_model->m_loading)) {
-    QTimer::singleShot(kDeleteRetryMs, this, [this] { deleteLater(); });
+    if (!m_deleteOnceLoaded) QTimer::singleShot(kDeleteRetryMs, this, [this] { DeleteOnceLoaded(); });
+    m_deleteOnceLoaded = true;
     return true;
   }
   return QWidget::event(event);

@@ -58,6 +58,8 @@ TEST_F(TabSeriesStorageTest, CommonLengthAndIndexColumnCopyNothing) {
   core::GetDisplayDataset().SetOption(core::SGOptions::eIndexSeries, 2);
   ASSERT_TRUE(Load("a x b\n1 0.5 7\n2 1.5 8\n3 2.5 9\n"));
   EXPECT_THAT(model.m_indexX, ElementsAre(0.5, 1.5, 2.5));
+  EXPECT_EQ(model.m_indexMap.Keys().data(), model.m_indexX.data());  // the map reads the index itself
+  EXPECT_EQ(model.m_indexMap.Find(1.5), 1);
   ASSERT_EQ(model.m_rawSeries.size(), 2u);
   EXPECT_THAT(model.m_rawSeries[1], ElementsAre(7, 8, 9));
   EXPECT_TRUE(EverySeriesShared());
