@@ -89,7 +89,9 @@ def gui_road(build, folder, env, repeats):
         fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
         runs.append((float(fields["plot_painted_s"]), float(fields["window_painted_s"]),
                      int(fields["peak_rss_bytes"])))
-    plot, window, rss = min(runs)
+    plot = min(r[0] for r in runs)
+    window = min(r[1] for r in runs)
+    rss = min(r[2] for r in runs)
     print(f"GUI road, 8 x 10^7 samples in MAT ({data_bytes / 1e6:.0f} MB), offscreen probe:")
     print(f"  first painted plot {plot:6.2f} s   numpy.fromfile in a fresh process {floor:6.2f} s   "
           f"ratio {plot / floor:5.2f} (at most 3)")
@@ -108,9 +110,11 @@ def batch_gaussian(program, folder, env, repeats):
     sgf = os.path.join(folder, "gauss.sgf")
     write_favorite(sgf, "Gauss", GAUSSIAN_FILTER_ID, f"{cutoff / n:.17g};0")
     out = os.path.join(folder, "gauss_out.bin")
-    with_step = best([child_run([program, "-p", src, sgf, "Gauss", out], env) for _ in range(repeats)])
+    with_step_runs = [child_run([program, "-p", src, sgf, "Gauss", out], env) for _ in range(repeats)]
     ours = np.fromfile(out)
-    without_step = best([child_run([program, "-p", src, sgf, "", out], env) for _ in range(repeats)])
+    without_step_runs = [child_run([program, "-p", src, sgf, "", out], env) for _ in range(repeats)]
+    with_step = (min(r[0] for r in with_step_runs), min(r[1] for r in with_step_runs))
+    without_step = (min(r[0] for r in without_step_runs), min(r[1] for r in without_step_runs))
 
     kernel = gaussian_kernel(cutoff)
     ref_out = os.path.join(folder, "gauss_ref.bin")
@@ -151,8 +155,15 @@ def batch_raw_copy(program, folder, env, repeats):
     copy = os.path.join(folder, "raw_copy.bin")
     cp = best([child_run(["/bin/cp", src, copy], env) for _ in range(repeats)])[0]
     os.remove(copy)
+    # The program's output is durable (flushed to the disk before it replaces the target); the
+    # same copy made durable shows what of the gap is the flush.
+    durable = [sys.executable, "-c", "import os, shutil, sys; shutil.copyfile(sys.argv[1], sys.argv[2]); "
+               "fd = os.open(sys.argv[2], os.O_RDONLY); os.fsync(fd)", src, copy]
+    cp_sync = best([child_run(durable, env) for _ in range(repeats)])[0]
+    os.remove(copy)
     print(f"Batch, 10^8 raw doubles ({n * 8 / 1e6:.0f} MB) to .bin, no step:")
     print(f"  seriograph {ours:6.2f} s   cp of the same bytes {cp:6.2f} s   ratio {ours / cp:5.2f} (at most 1.5)")
+    print(f"  the same copy flushed to the disk {cp_sync:6.2f} s   ratio {ours / cp_sync:5.2f}")
 
 
 def main():

@@ -74,6 +74,18 @@ TEST_F(TabSeriesStorageTest, CommonLengthAndIndexColumnCopyNothing) {
   EXPECT_TRUE(EverySeriesShared());
 }
 
+TEST_F(TabSeriesStorageTest, CopiedSeriesSharesTheDisplayedSamples) {
+  model.AddSeriesSet({Ramp(6)}, {L"a"});
+  model.m_displayedSeries[0] = std::vector<double>{5, 4, 3, 2, 1, 0};  // as if a step had run
+  model.CreateSeries(tab::kCreateCopy, 0);
+  ASSERT_EQ(model.m_rawSeries.size(), 2u);
+  EXPECT_TRUE(model.m_rawSeries[1].SharesStorageWith(model.m_displayedSeries[0]));
+  EXPECT_TRUE(model.m_displayedSeries[1].SharesStorageWith(model.m_displayedSeries[0]));
+  // A new step on the source leaves the copy as it was.
+  model.m_displayedSeries[0] = std::vector<double>(6, 9.0);
+  EXPECT_THAT(model.m_rawSeries[1], ElementsAre(5, 4, 3, 2, 1, 0));
+}
+
 TEST_F(TabSeriesStorageTest, KeptBufferOutlivesStepsAndRemovals) {
   const std::vector<double> first = Ramp(1000, 1.0, 0.5);
   model.AddSeriesSet({first, Ramp(1000, -3.0)}, {L"a", L"b"});
