@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_file_failure.h"
+
 namespace tab {
 
 struct ImportedFile {
@@ -14,6 +16,7 @@ struct ImportedFile {
   std::vector<std::wstring> names;
   std::vector<int> kinds;
   int64_t endPosition = 0;
+  core::DataFileFailure failure = core::DataFileFailure::kNone;  // why it failed, when it did
 };
 
 // LoadDataFile of path. Safe on any thread: it touches no tab. An allocation that fails ends the

@@ -1,8 +1,9 @@
 // Loading a data file into the tab: the import, the index series, the list rows and the first view;
 // reload and the walk to the previous or next file of the folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <span>
 
@@ -11,8 +12,10 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "tab/folder_listing.h"
+#include "tab/load_failure_warning.h"
 #include "tab/tab_model.h"
 #include "tab/tab_strings.h"
 #include "tab/value_text.h"
@@ -54,6 +57,7 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
 
   ImportedFile file = m_host ? m_host->ImportFile(path) : ImportDataFile(path);
   bool result = file.ok;
+  const core::DataFileFailure failure = file.failure;
   m_names = std::move(file.names);
   m_columnKinds = std::move(file.kinds);
   m_fileEndPosition = file.endPosition;
@@ -63,7 +67,9 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  return RebuildAfterLoad(result, startUpdating);
+  const bool loaded = RebuildAfterLoad(result, startUpdating);
+  if (!loaded) WarnLoadFailed(path, failure);
+  return loaded;
 }
 
 void SGTabModel::ChooseIndexSeries() {
@@ -177,7 +183,9 @@ bool SGTabModel::OpenFile(const std::wstring& path) {
 
 bool SGTabModel::Reload() {
   if (!HasFile()) return false;
-  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  const int fd = core::OpenRegularFile(core::NativePath(m_fileName));  // never blocks on a FIFO
+  if (fd < 0) return false;
+  ::close(fd);
   return LoadFile(m_fileName, false);
 }
 
