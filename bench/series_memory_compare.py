@@ -41,22 +41,15 @@ def write_favorite(path, name, op_id, params):
 
 
 def child_run(argv, env):
-    """Wall time (s) and peak RSS (bytes) of one child process."""
-    start = time.monotonic()
-    pid = os.fork()
-    if pid == 0:
-        try:
-            devnull = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(devnull, 1)
-            os.dup2(devnull, 2)
-            os.execve(argv[0], argv, env)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = time.monotonic() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(f"{argv[0]} failed with {os.waitstatus_to_exitcode(status)}")
-    return elapsed, usage.ru_maxrss * 1024
+    """Wall time (s) and peak RSS (bytes) of one child process. The RSS comes from GNU time, whose
+    own small process forks the child: a child forked from this interpreter would count the
+    interpreter's arrays as its own until it execs."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.monotonic()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *argv], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elapsed = time.monotonic() - start
+        return elapsed, int(report.read().split()[-1]) * 1024
 
 
 def best(runs):
