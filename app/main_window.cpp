@@ -23,6 +23,7 @@
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
 #include "app/local_file_url.h"
+#include "app/main_window_first_paint.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
 #include "app/options_dialog.h"
@@ -178,6 +179,7 @@ void CSeriographDlg::OnInitDialog() {
   UpdateUndoMenuStates();
 
   LayoutControls();
+  PaintBeforeOpeningFiles(this);
   OpenPendingFiles();
   if (m_pages.empty()) {
     ++m_tabCounter;

@@ -91,6 +91,7 @@ class SGTabModel {
   void TruncateToCommonLength();
   // Appends one checked series without steps; a shorter one cuts the others, a longer one is cut.
   void AddSeries(std::vector<double> samples, std::wstring name);
+  void AddSeries(core::SampleBuffer samples, std::wstring name);
   // Default index for the first sequence's length, then every sequence in order, then the full
   // view. Nothing happens for an empty list.
   void AddSeriesSet(std::vector<std::vector<double>> sequences, std::vector<std::wstring> names);
