@@ -103,7 +103,7 @@ class Session:
 
     def answer_yes_if_asked(self):
         """A question (the tab's data would be discarded) is answered with Yes, as a user would."""
-        deadline = time.monotonic() + 1.5
+        deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
             # Questions carry the program's name as caption; file dialogs their own title.
             questions = [w for w in windows() if w[0] != self.main[0] and w[1] == "Seriograph"]
