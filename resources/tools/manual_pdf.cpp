@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -51,7 +53,7 @@ QString OperationsHtml(int language) {
   for (const calc::OperationPackage& package : catalogue.packages()) {
     html += QStringLiteral("<h3>%1</h3>\n").arg(Html(package.name));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                           "<tr><th width=\"30%\">%1</th><th>%2</th></tr>\n")
+                           "<tr><th>%1</th><th>%2</th></tr>\n")
                 .arg(QString::fromUtf8(words.operation), QString::fromUtf8(words.parameters));
     for (const calc::OperationDescriptor& op : catalogue.descriptors()) {
       if (op.package != package.id) continue;
@@ -64,7 +66,7 @@ QString OperationsHtml(int language) {
       }
       const QString parameterCell =
           parameters.isEmpty() ? QStringLiteral("<i>%1</i>").arg(QString::fromUtf8(words.none)) : parameters.join("<br>");
-      html += QStringLiteral("<tr><td><b>%1</b></td><td>%2<br><i>%3</i></td></tr>\n")
+      html += QStringLiteral("<tr><td style=\"white-space:nowrap\"><b>%1</b></td><td>%2<br><i>%3</i></td></tr>\n")
                   .arg(Html(op.name), parameterCell, Html(op.description));
     }
     html += QStringLiteral("</table>\n");
@@ -128,12 +130,20 @@ int main(int argc, char** argv) {
   }
 
   QTextDocument document;
+  // Every image of the source lies beside it and is handed to the document by name: an image
+  // that the layout does not find turns the whole PDF blank, so a missing one stops the build.
+  const QString folder = QFileInfo(sourcePath).absolutePath() + QLatin1Char('/');
+  static const QRegularExpression imageSource(QStringLiteral("<img[^>]*src=\"([^\"]+)\""));
+  for (auto it = imageSource.globalMatch(html); it.hasNext();) {
+    const QString name = it.next().captured(1);
+    const QImage image(folder + name);
+    if (image.isNull()) return Fail("image missing", folder + name);
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+  }
   QFont font(QStringLiteral("DejaVu Sans"), 10);
   // No ligatures: a reader searching the PDF for "profile" must find it.
   font.setStyleStrategy(QFont::PreferNoShaping);
   document.setDefaultFont(font);
-  // Images named in the source are found beside it.
-  document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(sourcePath).absolutePath() + QLatin1Char('/')));
   document.setHtml(html);
 
   QSaveFile output(outputPath);

@@ -143,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, ManualPdfTest, testing::ValuesIn(kManual
                            return info.param.language == core::kLanguageGerman ? "German" : "English";
                          });
 
+// The build runs the tool for each manual; a manual that cannot be made whole must stop the build
+// (a non-zero exit) and leave no PDF behind, also not a blank one.
+TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    const char* html;  // nullptr: no source file
+    bool made;
+  };
+  const Case cases[] = {
+      {"complete", "<h1>A</h1><!--operations--><!--options-->", true},
+      {"no source", nullptr, false},
+      {"no operations marker", "<h1>A</h1><!--options-->", false},
+      {"no options marker", "<h1>A</h1><!--operations-->", false},
+      {"image missing", "<img src=\"absent.png\"><!--operations--><!--options-->", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempFolder folder;
+    const std::filesystem::path source = std::filesystem::path(folder.path()) / "manual.html";
+    const std::filesystem::path pdf = std::filesystem::path(folder.path()) / "manual.pdf";
+    if (c.html) testing_support::WriteFileBytes(source.string(), c.html);
+    const auto result = testing_support::RunProgram((kProgramFolder / "sg_manual_pdf").string(), {"0", source.string(), pdf.string()},
+                                                    {}, 120);
+    EXPECT_EQ(result.exitCode == 0, c.made) << result.output;
+    EXPECT_EQ(std::filesystem::exists(pdf), c.made);
+  }
+}
+
 TEST_F(MainWindowTest, DocumentationOpensTheManualOfTheCurrentLanguage) {
   for (const Manual& manual : kManuals) {
     SCOPED_TRACE(manual.pdf);
