@@ -30,6 +30,7 @@
 #include "core/log.h"
 #include "core/option_table.h"
 #include "core/utilities.h"
+#include "core/version_line.h"
 #include "tab/widgets/tab_dialog.h"
 
 namespace {
@@ -121,7 +122,7 @@ CSeriographDlg::~CSeriographDlg() {
 }
 
 void CSeriographDlg::BuildBottomLine() {
-  m_versionText = new QLabel(QString::fromStdWString(ProgramVersionLine()), m_client);
+  m_versionText = new QLabel(QString::fromStdWString(core::ProgramVersionLine()), m_client);
   m_webLink = new CHyperlink(m_client);
   m_separator = new QLabel(QStringLiteral(" -"), m_client);
   m_mailLink = new CHyperlink(m_client);
@@ -554,7 +555,7 @@ void CSeriographDlg::OnAbout() {
 }
 
 void CSeriographDlg::OnCheckForUpdates() {
-  const std::wstring versionLine = ProgramVersionLine();
+  const std::wstring versionLine = core::ProgramVersionLine();
   const size_t blank = versionLine.find(L' ');
   const std::wstring version = blank == std::wstring::npos ? versionLine : versionLine.substr(blank + 1);
   std::wstring address = core::LoadLocalizedString(kStringUpdatePage);

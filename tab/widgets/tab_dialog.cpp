@@ -20,6 +20,7 @@
 #include "tab/value_text.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/plot_renderer.h"
+#include "tab/widgets/print_worker.h"
 #include "tab/widgets/series_list_control.h"
 
 namespace {
@@ -86,6 +87,7 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
 }
 
 CSGTabDialog::~CSGTabDialog() {
+  StopPrintThread();
   m_model->m_updating = false;
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
@@ -161,7 +163,7 @@ void CSGTabDialog::BuildControls() {
   m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
                            [this] { emit addSeriesRequested(); });
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
-                              [this] { emit exportRequested(); });
+                              [this] { OnExport(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
 
   m_splitterLine = new QFrame(this);

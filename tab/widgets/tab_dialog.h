@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class SGDataPictureControl;
 class SGSeriesListControl;
+class PrintWorker;
 
 class CSGTabDialog : public QWidget,
                      public tab::SGTabHost,
@@ -53,6 +54,28 @@ class CSGTabDialog : public QWidget,
   void OnCloseButton();
   void OnPreviousFile();
   void OnNextFile();
+  // Export...: the export dialog, then a file, a new tab, another tab or a print.
+  void OnExport();
+
+  // --- exports (tab_dialog_export.cpp) ---
+  // The checked series over the visible rows as a text table (Ctrl+C takes it too).
+  std::wstring GetVisibleDataText() const;
+  // The checked series of the visible rows into a new tab; nothing without checked series.
+  void ExportToNewTab();
+  // The same rows appended to the dataset tab at index (this tab included); an index outside the
+  // tab list does nothing.
+  void ExportToTab(int index);
+  // Export to file: the save dialog, then a MAT file (extension exactly "mat") or the text table.
+  void ExportToFile();
+  SGTabWindowHost* WindowHost() const { return m_windowHost; }
+
+  // --- printing (tab_dialog_print.cpp) ---
+  // The print dialog, then a worker that prints a copy of the tab; a previous worker is waited for
+  // first (up to 2 s, then left to finish alone).
+  void StartPrint();
+  // Ends the tab's hold on its print worker: its exit code, 0 without one, or
+  // PrintWorker::kStillRunning when it was left running.
+  unsigned StopPrintThread();
 
   // --- drawing ---
   // The plot into any paint device (screen, image, printer) within plotRect; print selects the
@@ -108,9 +131,8 @@ class CSGTabDialog : public QWidget,
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Add..., Export..., Enable Updating, a row's edit button.
+  // Buttons whose dialogs live elsewhere: Add..., Enable Updating, a row's edit button.
   void addSeriesRequested();
-  void exportRequested();
   void updatingToggleRequested();
   void editStepsRequested(int series);
 
@@ -158,4 +180,5 @@ class CSGTabDialog : public QWidget,
   int m_splitterDragY = -1;  // client y of the splitter line while it is moved
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
+  std::shared_ptr<PrintWorker> m_printThread;
 };
