@@ -99,6 +99,13 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   double XDisplayOffset() const override { return m_xOffset; }
   std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
   void CloseTab(CSGTabDialog& tab) override;
+  // Export (main_window_export.cpp).
+  std::optional<TabExportChoice> RunExportDialog(CSGTabDialog& tab) override;
+  std::optional<std::wstring> ChooseSaveFile(const std::wstring& filter, const std::wstring& defaultExtension) override;
+  void ShowMessage(const std::wstring& text) override;
+  CSGTabDialog* AddCountedTab() override;
+  CSGTabDialog* TabAt(int index) override { return TabPage(index); }
+  std::vector<std::wstring> TabCaptions() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
