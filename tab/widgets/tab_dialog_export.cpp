@@ -1,6 +1,7 @@
 // Export... of a tab page: the export dialog's choice carried out (file, new tab, existing tab,
 // print), and the text table of Ctrl+C.
 #include <QWidget>
+#include <algorithm>
 
 #include "core/localized_string.h"
 #include "platform/text_codec.h"
@@ -58,8 +59,11 @@ void CSGTabDialog::ExportToNewTab() {
   PushUndoState();
   CSGTabDialog* target = m_windowHost->AddCountedTab();
   if (!target) return;
-  target->Model().m_currentIndex = m_model->m_currentIndex;
   target->Model().AddSeriesSet(std::move(copies.samples), std::move(copies.names));
+  // The new tab's current line stands at this tab's sample (filling it placed the line anew).
+  tab::SGTabModel& model = target->Model();
+  model.m_currentIndex = std::clamp(m_model->m_currentIndex, 0, std::max(0, model.m_sampleCount - 1));
+  model.UpdateCursor(true, true);
   emit target->contentChanged();
 }
 
