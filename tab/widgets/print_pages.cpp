@@ -191,11 +191,13 @@ bool PrintPages(const PrintSnapshot& snapshot, QPrinter& printer) {
   const tab::PrintMetrics k = tab::PrintMetrics::For(page.width(), page.height(), printer.resolution());
   const PrinterMeasure measure(k, &printer);
 
+  // The plot's size on paper limits the tick values as it limits the grid; a first layout without
+  // ticks finds it.
   tab::PrintContent content = snapshot.content;
-  tab::PrintLayout probe = tab::LayoutPrintPages(content, k, measure);
-  const tab::PrintRect& pr = probe.plot;
-  content.xTicks = XTickSections(content.xTicks, pr.right - pr.left);
-  content.yTicks = content.yTicks < 1 ? 0 : LimitedGridSections(content.yTicks, pr.bottom - pr.top);
+  content.xTicks = content.yTicks = 0;
+  const tab::PrintRect plot = tab::LayoutPrintPages(content, k, measure).plot;
+  content.xTicks = XTickSections(snapshot.content.xTicks, plot.right - plot.left);
+  content.yTicks = snapshot.content.yTicks < 1 ? 0 : LimitedGridSections(snapshot.content.yTicks, plot.bottom - plot.top);
   const tab::PrintLayout layout = tab::LayoutPrintPages(content, k, measure);
 
   PlotOptions options = snapshot.plotOptions;
