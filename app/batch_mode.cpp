@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/batch_output.h"
+#include "app/batch_output_target.h"
 #include "app/seriograph_app.h"
 #include "calc/operation_executor.h"
 #include "core/atomic_file.h"
 #include "core/calc_dataset.h"
 #include "core/data_file.h"
 #include "core/favorites_file.h"
+#include "core/localized_string.h"
 #include "core/log.h"
 #include "core/mat_file.h"
 #include "core/utilities.h"
@@ -40,8 +42,11 @@ int RunBatch(const CSGCommandLineInfo& info) {
   std::vector<int> kinds;
   int64_t endPosition = 0;
   std::map<std::string, double> matParameters;
-  if (!core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters))
-    return Fail(kBatchDataFileUnreadable, "batch:data:failed", L"Cannot read the data file \"" + dataPath + L"\"");
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure);
+  // No series or no sample is no success either: there is nothing to work and nothing to write.
+  if (!loaded || failure != core::DataFileFailure::kNone)
+    return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure, core::kLanguageEnglish));
   for (const auto& s : series)
     if (s.size() != series.front().size())
       return Fail(kBatchSeriesLengthsDiffer, "batch:data:lengths", L"The series of \"" + dataPath + L"\" differ in length");
@@ -86,15 +91,22 @@ int RunBatch(const CSGCommandLineInfo& info) {
     }
   }
 
+  if (OutputNamesAnInput(outputPath, {dataPath, favoritesPath}))
+    return Fail(kBatchOutputNotWritten, "batch:output:input",
+                L"The output file \"" + outputPath + L"\" is one of the input files; nothing is written");
+
   bool written = false;
   const BatchOutputFormat format = ChooseBatchOutputFormat(outputPath, dataPath);
   switch (format) {
     case BatchOutputFormat::kMatV4:
     case BatchOutputFormat::kMatV5: {
       const bool levelFour = format == BatchOutputFormat::kMatV4;
-      core::MatFileData data;
+      std::vector<std::string> narrowLabels;
       for (size_t i = 0; i < series.size(); ++i)
-        data.AddSeries(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""), "", "", series[i]);
+        narrowLabels.push_back(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""));
+      const std::vector<std::string> matNames = core::MakeMatNamesForWriting(narrowLabels);
+      core::MatFileData data;
+      for (size_t i = 0; i < series.size(); ++i) data.AddSeries(matNames[i], "", "", series[i]);
       if (levelFour) {
         written = core::WriteMatV4File(core::NativePath(outputPath), data);
       } else {

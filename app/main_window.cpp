@@ -22,6 +22,7 @@
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
+#include "app/local_file_url.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
 #include "app/ui_services.h"
@@ -387,6 +388,7 @@ void CSeriographDlg::OnExit() {
 // --- opening -------------------------------------------------------------------------------
 
 void CSeriographDlg::OpenPendingFiles() {
+  const OpeningScope opening(m_openingDepth);
   const PendingDispatch dispatch = ClassifyPendingFiles(m_pendingFiles, IsExistingFolder);
   switch (dispatch.kind) {
     case PendingDispatch::Kind::Session:
@@ -412,6 +414,7 @@ bool CSeriographDlg::OpenFileInNewTab(const std::wstring& path) {
 }
 
 void CSeriographDlg::OpenFolder(const std::wstring& folder) {
+  const OpeningScope opening(m_openingDepth);
   if (folder.empty()) return;
   std::wstring withSeparator = folder;
   if (withSeparator.back() != L'/' && withSeparator.back() != L'\\') withSeparator += L'/';
@@ -477,7 +480,7 @@ void CSeriographDlg::dropEvent(QDropEvent* event) {
   const QUrl first = data->urls().front();
   if (!first.isLocalFile()) return;
   event->acceptProposedAction();
-  OpenDroppedPath(first.toLocalFile().toStdWString());
+  OpenDroppedPath(LocalFilePathOfUrl(first));
 }
 
 // --- commands --------------------------------------------------------------------------

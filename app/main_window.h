@@ -6,12 +6,15 @@
 // serves the tabs as their window host.
 //
 // Everything runs on the user-interface thread; the IPC listener reaches the window only through
-// a queued call of OnOpenPendingFiles once IsReadyForHandOff() is true.
+// DeliverHandOff (a queued call to OnOpenPendingFiles) once IsReadyForHandOff() is true.
 #include <QMainWindow>
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ipc_handoff.h"
 #include "app/menus.h"
 #include "tab/widgets/tab_window_host.h"
 
@@ -20,8 +23,9 @@ class CSGTabDialog;
 class QFrame;
 class QLabel;
 class QTabBar;
+class QTimer;
 
-class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
+class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHandOffTarget {
   Q_OBJECT
 
  public:
@@ -85,7 +89,9 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   const MainMenu& Menu() const { return m_menu; }
   const std::vector<std::wstring>& PendingFiles() const { return m_pendingFiles; }
   bool UpdateFlag() const { return m_update; }
-  bool IsReadyForHandOff() const { return m_readyForHandOff; }
+  bool IsReadyForHandOff() const override { return m_readyForHandOff; }
+  // --- IpcHandOffTarget (main_window_handoff.cpp) ---
+  void DeliverHandOff(std::vector<std::wstring> files, bool update, std::shared_ptr<std::atomic<bool>> done) override;
   int m_tabCounter = 0;
   double m_xScale = 1.0;
   double m_xOffset = 0.0;
@@ -125,6 +131,22 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   void ShowOnly(int index);
   void StoreShowCommandAndSize();
   void SetTabBarIndex(int index);
+  // Hand-offs wait in arrival order while a modal dialog is open or a list is being opened.
+  struct QueuedHandOff {
+    std::vector<std::wstring> files;
+    bool update = false;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  bool HandOffMustWait() const;
+  void OpenQueuedHandOffs();
+  std::deque<QueuedHandOff> m_handOffs;
+  QTimer* m_handOffRetry = nullptr;
+  int m_openingDepth = 0;  // OpenPendingFiles or OpenFolder is running (perhaps in a nested loop)
+  struct OpeningScope {
+    explicit OpeningScope(int& depth) : depth_(depth) { ++depth_; }
+    ~OpeningScope() { --depth_; }
+    int& depth_;
+  };
 
   std::vector<CSGTabDialog*> m_pages;
   bool m_initialised = false;

@@ -1,6 +1,6 @@
 #include "core/calc_dataset.h"
 
-#include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "core/operation_id_mapping.h"
@@ -12,15 +12,42 @@ namespace {
 constexpr size_t kMinFavoriteBytes = 8;  // name length and step count
 constexpr size_t kMinStepBytes = 8;      // operation id and parameter length
 
-void MergeFavorite(std::vector<Favorite>& list, Favorite favorite) {
-  const auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const Favorite& f) { return f.name == favorite.name; });
-  if (same != list.end()) {
-    same->steps = std::move(favorite.steps);
-  } else {
-    list.push_back(std::move(favorite));
+// A favorite or step count: below 1 means none (unlike the generic lists, where a negative count
+// is damage); damaged (and 0) when the bytes left cannot hold that many elements.
+int32_t ReadFavoritesCount(SerializeCursor& cursor, size_t minElementBytes) {
+  int32_t count = 0;
+  SerializeRead(cursor, count);
+  if (count < 1) return 0;
+  if (static_cast<size_t>(count) > cursor.GetBytesLeft() / minElementBytes) {
+    cursor.MarkDamaged();
+    return 0;
   }
+  return count;
 }
+
+// Merges favorites by name into a list: an equal name (exact comparison) takes the new steps in
+// its place, any other name is appended. The name index keeps a file of many favorites linear;
+// where the list already holds a name twice, the first one is meant, as a search would find it.
+class FavoriteMerger {
+ public:
+  explicit FavoriteMerger(std::vector<Favorite>& list) : list_(list) {
+    index_.reserve(list_.size());
+    for (size_t i = 0; i < list_.size(); ++i) index_.emplace(list_[i].name, i);
+  }
+
+  void Merge(Favorite favorite) {
+    const auto [at, added] = index_.emplace(favorite.name, list_.size());
+    if (added) {
+      list_.push_back(std::move(favorite));
+    } else {
+      list_[at->second].steps = std::move(favorite.steps);
+    }
+  }
+
+ private:
+  std::vector<Favorite>& list_;
+  std::unordered_map<std::wstring, size_t> index_;
+};
 
 }  // namespace
 
@@ -52,11 +79,12 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   // Built on a copy, so that damaged bytes leave the list as it was.
   std::vector<Favorite> list;
   if (mode != kFavoritesReplace) list = favorites_;
-  const int32_t favoriteCount = cursor.ReadCount(kMinFavoriteBytes);
+  FavoriteMerger merger(list);
+  const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
   for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
     Favorite favorite;
     SerializeRead(cursor, favorite.name);
-    const int32_t stepCount = cursor.ReadCount(kMinStepBytes);
+    const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
     for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
       int32_t id = 0;
       CalcStep step;
@@ -65,7 +93,7 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
       step.operation = OperationIndexFromId(id);
       if (step.operation >= 0) favorite.steps.push_back(std::move(step));
     }
-    MergeFavorite(list, std::move(favorite));
+    merger.Merge(std::move(favorite));
   }
   if (cursor.IsDamaged()) return false;
   favorites_ = std::move(list);

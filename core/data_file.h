@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_file_failure.h"
+
 namespace core {
 
 // Column kinds.
@@ -19,9 +21,13 @@ inline constexpr int kColumnTimeOfDay = 1;  // values in seconds since midnight
 // - ".bin": one series of the file's doubles; endPosition is 8 x the values read.
 // - ".csv" and every other extension: CSV or whitespace text columns; false when the file does
 //   not open or holds fewer than 2 data lines. endPosition is the number of bytes read.
+// Only a regular file is read: a path that is missing or names a folder, a FIFO or a device gives
+// false. An import whose columns cannot be allocated gives false too, never an exception.
+// failure (optional) tells why nothing can be shown: the cause of a false result, and kNoData
+// for a true result without a single sample.
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                  std::map<std::string, double>& matParameters);
+                  std::map<std::string, double>& matParameters, DataFileFailure* failure = nullptr);
 
 // The whitespace text reader. Lines are trimmed and non-empty. Sets result to false (and returns
 // no columns) when there are fewer than 2 data lines; leaves it alone otherwise.

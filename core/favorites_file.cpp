@@ -11,6 +11,7 @@
 
 #include "core/atomic_file.h"
 #include "core/read_exactly.h"
+#include "core/regular_file.h"
 
 namespace core {
 namespace {
@@ -25,7 +26,8 @@ uint64_t ReadUint64Le(const uint8_t* b) {
 
 FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode,
                                       SeriographCalcDataset& record) {
-  const int fd = ::open(SettingsNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A folder, a FIFO or a device does not open as a favorites file.
+  const int fd = OpenRegularFile(SettingsNativePath(path));
   if (fd < 0) return FavoritesFileResult::kNotOpened;
 
   bool ok = false;

@@ -1,17 +1,21 @@
 // Loading a data file into the tab: the import, the index series, the list rows and the first view;
 // reload and the walk to the previous or next file of the folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <span>
 
 #include "core/data_file.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "tab/folder_listing.h"
+#include "tab/load_failure_warning.h"
 #include "tab/tab_model.h"
 #include "tab/tab_strings.h"
 #include "tab/value_text.h"
@@ -31,7 +35,7 @@ class LoadingGuard {
   bool& flag_;
 };
 
-bool AllFinite(const std::vector<double>& values) {
+bool AllFinite(std::span<const double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
@@ -52,11 +56,18 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   if (m_host) m_host->UpdateRecentMenus();
 
   std::map<std::string, double> matParameters;  // not kept by the tab
-  bool result = core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters);
+  std::vector<std::vector<double>> columns;
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, &failure);
+  // The columns' storage becomes the buffers as it is; displayed and loaded series share it.
+  m_rawSeries.assign(std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
+  columns.clear();
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  return RebuildAfterLoad(result, startUpdating);
+  const bool loaded = RebuildAfterLoad(result, startUpdating);
+  if (!loaded) WarnLoadFailed(path, failure);
+  return loaded;
 }
 
 void SGTabModel::ChooseIndexSeries() {
@@ -87,7 +98,9 @@ void SGTabModel::ChooseIndexSeries() {
     SetDefaultIndex(m_sampleCount);
   } else {
     const auto at = static_cast<size_t>(c - 1);
-    m_indexX = std::move(m_rawSeries[at]);
+    // The displayed copy of the column goes first, so that the index takes its storage uncopied.
+    m_displayedSeries.clear();
+    m_indexX = m_rawSeries[at].Release();
     m_rawSeries.erase(m_rawSeries.begin() + static_cast<std::ptrdiff_t>(at));
     m_displayedSeries = m_rawSeries;
     m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
@@ -168,7 +181,9 @@ bool SGTabModel::OpenFile(const std::wstring& path) {
 
 bool SGTabModel::Reload() {
   if (!HasFile()) return false;
-  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  const int fd = core::OpenRegularFile(core::NativePath(m_fileName));  // never blocks on a FIFO
+  if (fd < 0) return false;
+  ::close(fd);
   return LoadFile(m_fileName, false);
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/calc_step.h"
+#include "core/sample_buffer.h"
 #include "tab/index_series.h"
 #include "tab/series_colors.h"
 #include "tab/tab_host.h"
@@ -211,8 +212,10 @@ class SGTabModel {
   bool m_loading = false;
   int64_t m_fileEndPosition = 0;
   // series
-  std::vector<std::vector<double>> m_rawSeries;
-  std::vector<std::vector<double>> m_displayedSeries;
+  // The loaded and the displayed samples share one buffer until a step gives the displayed series
+  // samples of its own; nobody changes a buffer in place.
+  std::vector<core::SampleBuffer> m_rawSeries;
+  std::vector<core::SampleBuffer> m_displayedSeries;
   std::vector<double> m_statMax;
   std::vector<int> m_statMaxIndex;
   std::vector<double> m_statMin;
