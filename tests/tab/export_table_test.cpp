@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <random>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -51,6 +53,33 @@ TEST(ExportValueTest, MatchesPrintfForEveryKindOfValue) {
                           -core::InvalidValue,
                           std::numeric_limits<double>::denorm_min()};
   for (double v : cases) EXPECT_EQ(tab::FormatExportValue(v), PrintfReference(v)) << v;
+}
+
+TEST(ExportValueTest, MatchesPrintfOverRandomMagnitudesAndTies) {
+  // Random bit patterns over the whole range, values near powers of ten (width changes), and exact
+  // decimal ties (x.5 at the last decimal), where rounding mistakes would show.
+  std::mt19937_64 random(23);
+  std::vector<double> values;
+  std::uniform_real_distribution<double> exponent(-30.0, 30.0), mantissa(-10.0, 10.0);
+  for (int i = 0; i < 200000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::bit_cast<double>(random());
+    if (!std::isnan(v)) values.push_back(v);
+  }
+  for (int k = -20; k <= 22; ++k) {
+    const double p = std::pow(10.0, k);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), -p});
+  }
+  for (int i = 0; i < 4096; ++i) values.push_back((2.0 * i + 1) / 8192.0);  // ties at 13 and more decimals
+  values.push_back(9007199254740991.0);
+  values.push_back(9007199254740992.0);
+  values.push_back(0.49999999999999994);
+  size_t mismatches = 0;
+  for (double v : values) {
+    if (tab::FormatExportValue(v) != PrintfReference(v) && ++mismatches <= 5)
+      ADD_FAILURE() << std::hexfloat << v << ": " << tab::FormatExportValue(v) << " vs " << PrintfReference(v);
+  }
+  EXPECT_EQ(mismatches, 0u);
 }
 
 TEST(ExportValueTest, WidthAndPrecisionFollowTheMagnitude) {
