@@ -121,7 +121,10 @@ PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<s
     if (model.IsSeriesChecked(i)) copy->m_displayedSeries[i] = model.m_displayedSeries[i];
   copy->m_steps = model.m_steps;
   copy->m_seriesList = model.m_seriesList;
-  copy->m_indexX = model.m_indexX;
+  if (model.m_indexColumn == 0)
+    snapshot.defaultIndexSamples = model.m_indexX.size();
+  else
+    copy->m_indexX = model.m_indexX;
   copy->m_names = model.m_names;
   copy->m_viewXMin = model.m_viewXMin;
   copy->m_viewXMax = model.m_viewXMax;
@@ -182,6 +185,14 @@ PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<s
   c.invalid = Localized(kStringInvalid);
   snapshot.model = std::move(copy);
   return snapshot;
+}
+
+void CompletePrintSnapshot(PrintSnapshot& snapshot) {
+  if (snapshot.defaultIndexSamples == 0 || !snapshot.model) return;
+  std::vector<double>& x = snapshot.model->m_indexX;
+  x.resize(snapshot.defaultIndexSamples);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i + 1);
+  snapshot.defaultIndexSamples = 0;
 }
 
 bool PrintPages(const PrintSnapshot& snapshot, QPrinter& printer) {

@@ -15,6 +15,9 @@ class QPrinter;
 
 struct PrintSnapshot {
   std::unique_ptr<tab::SGTabModel> model;  // the plot's data: view, index, steps, checked series
+  // With the default index (1..n) the copy leaves the index out and the worker rebuilds it, so that
+  // the user-interface thread copies no sample at all.
+  size_t defaultIndexSamples = 0;
   PlotOptions plotOptions;
   tab::PrintContent content;
 };
@@ -23,6 +26,9 @@ struct PrintSnapshot {
 // yMaxText, yMinText: the texts of the y range edits.
 PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<std::wstring, 8>& headers,
                                 const std::wstring& yMaxText, const std::wstring& yMinText);
+
+// On the worker, before PrintPages: rebuilds a default index left out of the copy.
+void CompletePrintSnapshot(PrintSnapshot& snapshot);
 
 // Lays out and draws every page of the snapshot on printer. False when the printer does not open
 // (nothing is printed then).

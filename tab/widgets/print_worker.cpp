@@ -49,6 +49,7 @@ void Run(PrintWorker::State* s) {
     hook = g_startHook;
   }
   if (hook) hook();
+  CompletePrintSnapshot(s->snapshot);
   const bool printed = PrintPages(s->snapshot, *s->printer);
   if (!printed && s->onFailure) s->onFailure();
   // The file is complete once the printer is gone; the copy of the tab is not needed any longer.

@@ -158,7 +158,7 @@ TEST_F(TabModelTest, LargeTablesAreWrittenInOrderAcrossBlocks) {
 }
 
 TEST_F(TabModelTest, MatExportHoldsEverySeriesFullLengthUnderRepairedNames) {
-  model.AddSeriesSet({Ramp(5), Ramp(5, 7)}, {L"Höhe", L"ok"});
+  model.AddSeriesSet({Ramp(5), Ramp(5, 7), Ramp(5, 1), Ramp(5, 2)}, {L"Höhe", L"ok", L"ok", L""});
   model.SetSeriesChecked(1, false);
   model.m_visibleFirst = 2;
   model.m_visibleLast = 3;
@@ -167,9 +167,11 @@ TEST_F(TabModelTest, MatExportHoldsEverySeriesFullLengthUnderRepairedNames) {
   ASSERT_TRUE(tab::WriteMatExport(model, path));
   core::MatFileData back;
   ASSERT_TRUE(core::ReadMatV4File(path, back));
-  ASSERT_EQ(back.series().size(), 2u);
-  EXPECT_EQ(back.series()[0].name, "H_he");
-  EXPECT_EQ(back.series()[1].name, "ok");
+  ASSERT_EQ(back.series().size(), 4u);
+  // Repaired, equal names kept apart, an empty one named by its position.
+  std::vector<std::string> names;
+  for (const auto& entry : back.series()) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"H_he", "ok", "ok_2", "x4"}));
   const auto second = back.series()[1].Values();
   EXPECT_EQ(std::vector<double>(second.begin(), second.end()), Ramp(5, 7));
 }
