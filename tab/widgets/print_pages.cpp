@@ -11,6 +11,7 @@
 #include "calc/operation_catalogue.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
+#include "core/utilities.h"
 #include "core/version_line.h"
 #include "tab/value_text.h"
 
@@ -185,6 +186,14 @@ PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<s
   c.invalid = Localized(kStringInvalid);
   snapshot.model = std::move(copy);
   return snapshot;
+}
+
+std::wstring PrintDocumentName(const std::wstring& title) {
+  // The timestamped path of an empty folder and extension, without its separator and its point.
+  std::wstring name = core::MakeTimestampedPath(L"", title + L" ", L"");
+  if (!name.empty() && (name.front() == L'/' || name.front() == L'\\')) name.erase(0, 1);
+  if (!name.empty() && name.back() == L'.') name.pop_back();
+  return name;
 }
 
 void CompletePrintSnapshot(PrintSnapshot& snapshot) {

@@ -27,6 +27,9 @@ struct PrintSnapshot {
 PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<std::wstring, 8>& headers,
                                 const std::wstring& yMaxText, const std::wstring& yMinText);
 
+// The print job's name: the title, a blank and the local time as yy-mm-dd_hh-mm-ss.
+std::wstring PrintDocumentName(const std::wstring& title);
+
 // On the worker, before PrintPages: rebuilds a default index left out of the copy.
 void CompletePrintSnapshot(PrintSnapshot& snapshot);
 

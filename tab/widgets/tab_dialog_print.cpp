@@ -45,6 +45,7 @@ void SetPrintDialogForTests(std::function<bool(QPrinter&)> dialog) {
 void CSGTabDialog::StartPrint() {
   if (m_printThread) StopPrintThread();
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setDocName(QString::fromStdWString(PrintDocumentName(m_model->m_title)));
   if (!RunPrintDialog(*printer)) return;
 
   std::array<std::wstring, 8> headers;

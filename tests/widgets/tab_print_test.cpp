@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include "core/option_table.h"
 #include "core/version_line.h"
 #include "tab/series_colors.h"
+#include "tab/widgets/print_pages.h"
 #include "tab/widgets/print_worker.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/support/run_program.h"
@@ -200,6 +202,12 @@ TEST_F(TabPrintTest, HugeGridSectionsStillPrint) {
   SetOption(core::SGOptions::eGridSectionsY, 1000000000);
   SetOption(core::SGOptions::eGridSectionsX, 1000000000);
   EXPECT_NE(PdfText(PrintNow("huge.pdf")).find(Localized(1017)), std::string::npos);
+}
+
+TEST(PrintDocumentNameTest, TitleAndLocalTime) {
+  const QString name = QString::fromStdWString(PrintDocumentName(L"Dataset"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Dataset \\d{2}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$")).match(name).hasMatch())
+      << name.toStdString();
 }
 
 TEST_F(TabPrintTest, UnopenablePrinterFileShowsTheMessage) {
