@@ -36,6 +36,9 @@ std::vector<std::shared_ptr<PrintWorker::State>> g_running;  // started and not 
 std::atomic<long long> g_waitMs{2000};
 std::mutex g_hookMutex;
 std::function<void()> g_startHook;
+// One print renders at a time: Qt's PDF and font engines are not meant to be driven from two
+// threads at once, and a second print has to wait for the printer anyway.
+std::mutex g_renderMutex;
 
 void Forget(const std::shared_ptr<PrintWorker::State>& state) {
   const std::lock_guard<std::mutex> lock(g_listMutex);
@@ -50,10 +53,15 @@ void Run(PrintWorker::State* s) {
   }
   if (hook) hook();
   CompletePrintSnapshot(s->snapshot);
-  const bool printed = PrintPages(s->snapshot, *s->printer);
+  bool printed = false;
+  {
+    const std::lock_guard<std::mutex> render(g_renderMutex);
+    printed = PrintPages(s->snapshot, *s->printer);
+    // The file is complete once the printer is gone.
+    s->printer.reset();
+  }
   if (!printed && s->onFailure) s->onFailure();
-  // The file is complete once the printer is gone; the copy of the tab is not needed any longer.
-  s->printer.reset();
+  // The copy of the tab is not needed any longer.
   s->snapshot = PrintSnapshot();
   const std::lock_guard<std::mutex> lock(s->mutex);
   s->exitCode = printed ? 0 : 1;
