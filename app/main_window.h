@@ -16,6 +16,8 @@
 
 #include "app/ipc_handoff.h"
 #include "app/menus.h"
+#include "app/session_file.h"
+#include "app/undo_list.h"
 #include "tab/widgets/tab_window_host.h"
 
 class CHyperlink;
@@ -63,7 +65,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   bool OpenFileInNewTab(const std::wstring& path);
   // Replaces every tab by one tab per regular file of folder, closing again those that fail.
   void OpenFolder(const std::wstring& folder);
-  // Sessions arrive with a later version; for now the request is logged and nothing changes.
+  // Loads a session file (undo snapshot, session path and recent entry first); true when its tabs
+  // replaced the current ones.
   bool LoadSession(const std::wstring& path);
   // The hand-off of another instance: the list becomes the pending list and is opened.
   void OnOpenPendingFiles(std::vector<std::wstring> files, bool update);
@@ -86,6 +89,23 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   static std::wstring SampleDatasetPath(int which);
   void UpdateCaption();
 
+  // --- sessions and undo (main_window_sessions.cpp) ---
+  // The current session: every dataset tab's caption and state, sharing the sample buffers of
+  // the newest undo snapshot where they are the same.
+  SessionSnapshot SerializeState() const;
+  // Replaces every dataset tab by the tabs of session.
+  void RestoreState(const SessionSnapshot& session);
+  // Writes the session to the session path; false (message shown, old file kept) on failure.
+  bool WriteSessionFile();
+  void OnLoadSession();
+  void OnSaveSession();
+  void OnSaveSessionAs();
+  void OnNewSession();
+  void OnRenameTab();
+  // Sets the text of dataset tab index as typed (an "&" is shown, not taken as a mnemonic).
+  void SetTabText(int index, const std::wstring& text);
+  const SGUndoList& UndoList() const { return m_undoList; }
+
   const MainMenu& Menu() const { return m_menu; }
   const std::vector<std::wstring>& PendingFiles() const { return m_pendingFiles; }
   bool UpdateFlag() const { return m_update; }
@@ -105,6 +125,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   double XDisplayOffset() const override { return m_xOffset; }
   std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
   void CloseTab(CSGTabDialog& tab) override;
+  void OnEditUndo() override;
+  void OnEditRedo() override;
   // Export (main_window_export.cpp).
   std::optional<TabExportChoice> RunExportDialog(CSGTabDialog& tab) override;
   std::optional<std::wstring> ChooseSaveFile(const std::wstring& filter, const std::wstring& defaultExtension) override;
@@ -131,6 +153,9 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void ShowOnly(int index);
   void StoreShowCommandAndSize();
   void SetTabBarIndex(int index);
+  void UpdateUndoMenuStates();
+  void EnableSaveSession(bool enabled);
+  void RestoreSnapshot(const SessionSnapshot& session);
   // Hand-offs wait in arrival order while a modal dialog is open or a list is being opened.
   struct QueuedHandOff {
     std::vector<std::wstring> files;
@@ -164,4 +189,5 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   CHyperlink* m_mailLink = nullptr;
   MainMenu m_menu;
   bool m_hasMenu = false;
+  SGUndoList m_undoList;
 };
