@@ -15,13 +15,20 @@ TEST_F(MainWindowTest, ExportToNewTabAddsACountedSelectedTab) {
   CSeriographDlg window({}, false);
   window.OnInitDialog();
   ASSERT_TRUE(window.TabPage(0)->LoadFile(WriteDataFile("data.txt", 8)));
+  const size_t snapshots = window.UndoList().Size();
   window.TabPage(0)->ExportToNewTab();
+  EXPECT_EQ(window.UndoList().Size(), snapshots + 1);  // one snapshot, taken before the new tab
   EXPECT_EQ(window.m_tabCounter, 2);
   EXPECT_EQ(window.TabCaptions(), (std::vector<std::wstring>{L"Dataset 1", L"Dataset 2"}));
   EXPECT_EQ(window.CurrentTabIndex(), 1);
   EXPECT_EQ(window.TabPage(1)->Model().m_names, (std::vector<std::wstring>{L"Height", L"Width"}));
   EXPECT_EQ(window.TabAt(1), window.TabPage(1));
   EXPECT_EQ(window.TabAt(2), nullptr);
+
+  // The tab as its own target: its rows appended to itself, after one more snapshot.
+  window.TabPage(1)->ExportToTab(1);
+  EXPECT_EQ(window.UndoList().Size(), snapshots + 2);
+  EXPECT_EQ(window.TabPage(1)->Model().m_names, (std::vector<std::wstring>{L"Height", L"Width", L"Height", L"Width"}));
 }
 
 TEST_F(MainWindowTest, ExportToFileAsksWithTheFilterAndReportsFailure) {
