@@ -1,7 +1,9 @@
 #pragma once
 // What the main window offers a tab page beyond the model's host: the x display scale and offset
-// that every new tab copies, the file dialog of Open File, and closing the tab. The main window
-// implements it; a tab without such a host (tests, a tab outside the main window) skips these.
+// that every new tab copies, the file dialog of Open File, closing the tab, undo and redo, and what
+// Export... needs (its dialog, the save dialog, a message box, a new tab, the other tabs). The
+// main window implements it; a tab without such a host (tests, a tab outside the main window)
+// skips these.
 #include <optional>
 #include <string>
 #include <vector>
