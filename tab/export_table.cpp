@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <cstring>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -103,8 +103,8 @@ char* WriteExportValue(char* out, double v) {
     length = FixedSmall(buffer, (bits >> 63) != 0, m, -e, precision);
   } else if (std::isfinite(v)) {
     // Large values: to_chars rounds exactly as printf does; printf takes a negative precision as 6.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
-                                      precision < 0 ? 6 : precision);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision < 0 ? 6 : precision);
     length = static_cast<int>(result.ptr - buffer);
   } else {
     length = std::snprintf(buffer, sizeof buffer, "%.*f", precision, v);
@@ -265,7 +265,8 @@ SeriesCopies CopyCheckedRows(const SGTabModel& model) {
 
 core::MatFileData MatExportData(const SGTabModel& model) {
   std::vector<std::string> labels;
-  for (size_t i = 0; i < model.m_displayedSeries.size(); ++i) labels.push_back(platform::EncodeNarrowText(model.m_names[i]));
+  for (size_t i = 0; i < model.m_displayedSeries.size(); ++i)
+    labels.push_back(platform::EncodeNarrowText(model.m_names[i]));
   // The naming batch mode uses too: repaired, never empty, never twice the same.
   const std::vector<std::string> names = core::MakeMatNamesForWriting(labels);
   core::MatFileData data;

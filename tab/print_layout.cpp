@@ -61,8 +61,8 @@ PrintLayout PageWriter::Run() {
   Header();
   AxisTexts();
   Overview();
-  if (!c_.skipSteps &&
-      std::any_of(c_.rows.begin(), c_.rows.end(), [](const PrintSeriesRow& r) { return r.checked && !r.steps.empty(); }))
+  if (!c_.skipSteps && std::any_of(c_.rows.begin(), c_.rows.end(),
+                                   [](const PrintSeriesRow& r) { return r.checked && !r.steps.empty(); }))
     StepsTables();
   Footer();
   layout_.pageCount = page_;
@@ -91,7 +91,8 @@ void PageWriter::AxisTexts() {
   Text(PrintFont::Normal, p + h, s / 2 + T_ - 7 * p / 4, c_.yMinText);
   for (int i = 1; i < c_.yTicks; ++i) {
     const double v = c_.viewYMax + (c_.viewYMin - c_.viewYMax) * i / c_.yTicks;
-    Text(PrintFont::Normal, p + h, Trunc(static_cast<double>(s / 2 - 2 * p) * i / c_.yTicks) + p + T_ - h / 2, Value(v));
+    Text(PrintFont::Normal, p + h, Trunc(static_cast<double>(s / 2 - 2 * p) * i / c_.yTicks) + p + T_ - h / 2,
+         Value(v));
   }
   const int y3 = s / 2 + T_ - p / 2;
   Text(PrintFont::Normal, m + p, y3, Value(c_.viewXMin + 1));
@@ -220,7 +221,8 @@ void PageWriter::StepsTable(const PrintSeriesRow& row) {
 }
 
 void PageWriter::Footer() {
-  const std::wstring text = L"- " + c_.versionLine + L" - trelvo GmbH - " + c_.page + L" " + std::to_wstring(page_) + L" -";
+  const std::wstring text =
+      L"- " + c_.versionLine + L" - trelvo GmbH - " + c_.page + L" " + std::to_wstring(page_) + L" -";
   const int n = static_cast<int>(text.size());
   Text(PrintFont::Normal, k_.W / 2 - (n * k_.cw) / 2, k_.H - k_.h - k_.p, text);
 }
@@ -258,7 +260,8 @@ PrintMetrics PrintMetrics::For(int width, int height, int dpi) {
 void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font) {
   if (measure.Width(font, text + kMargin) <= width) return;
   text += L"...";
-  while (!text.empty() && measure.Width(font, text + kMargin) > width) text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
+  while (!text.empty() && measure.Width(font, text + kMargin) > width)
+    text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
 }
 
 std::wstring ShortenedTitle(const std::wstring& title, int limit, const PrintTextMeasure& measure) {
@@ -308,8 +311,8 @@ std::vector<OutputLine> PrintedOutputLines(const std::wstring& output, int opera
       if (hiddenBelow >= 0 && depth <= hiddenBelow) hiddenBelow = -1;
       if (hiddenBelow < 0) {
         const size_t hash = item.find(L'#');
-        lines.push_back({hash == std::wstring::npos ? item : item.substr(0, hash) + L" (" + item.substr(hash + 1) + L")",
-                         depth});
+        lines.push_back(
+            {hash == std::wstring::npos ? item : item.substr(0, hash) + L" (" + item.substr(hash + 1) + L")", depth});
         if (std::find(collapsed.begin(), collapsed.end(), std::make_pair(operation, ordinal)) != collapsed.end())
           hiddenBelow = depth;
       }
@@ -320,7 +323,8 @@ std::vector<OutputLine> PrintedOutputLines(const std::wstring& output, int opera
   return lines;
 }
 
-PrintLayout LayoutPrintPages(const PrintContent& content, const PrintMetrics& metrics, const PrintTextMeasure& measure) {
+PrintLayout LayoutPrintPages(const PrintContent& content, const PrintMetrics& metrics,
+                             const PrintTextMeasure& measure) {
   return PageWriter(content, metrics, measure).Run();
 }
 

@@ -69,7 +69,7 @@ struct PrintContent {
   std::array<std::wstring, 8> headers;
   std::vector<PrintSeriesRow> rows;
   std::vector<std::pair<int, int>> collapsed;  // (catalogue index, item ordinal) of collapsed items
-  double logoAspect = 1.0;  // width / height of the logo
+  double logoAspect = 1.0;                     // width / height of the logo
   std::wstring date;
   std::wstring versionLine;  // program name and version
   // Texts of the string table: "Overview", "Calculation Steps", "Step No.", "Step Name",
@@ -125,7 +125,7 @@ std::vector<std::wstring> PrintedParameterLines(const PrintStep& step, const std
 // The header's title: cut while wider than the limit, "..." appended when cut; "Dummy" for none.
 std::wstring ShortenedTitle(const std::wstring& title, int limit, const PrintTextMeasure& measure);
 
-PrintLayout LayoutPrintPages(const PrintContent& content, const PrintMetrics& metrics,
-                             const PrintTextMeasure& measure);
+// Every page of content, measured through measure, with its page breaks and footers.
+PrintLayout LayoutPrintPages(const PrintContent& content, const PrintMetrics& metrics, const PrintTextMeasure& measure);
 
 }  // namespace tab

@@ -77,15 +77,16 @@ QFont PrintQFont(tab::PrintFont font, const tab::PrintMetrics& k) {
   QFont f(QStringLiteral("Arial"));
   const bool large = font == tab::PrintFont::Title;
   f.setPixelSize(std::max(1, large ? 2 * k.h : k.h));
-  f.setWeight(font == tab::PrintFont::Title ? QFont::Normal : font == tab::PrintFont::Bold ? QFont::Black : QFont::Thin);
+  f.setWeight(font == tab::PrintFont::Title  ? QFont::Normal
+              : font == tab::PrintFont::Bold ? QFont::Black
+                                             : QFont::Thin);
   return f;
 }
 
 class PrinterMeasure : public tab::PrintTextMeasure {
  public:
   PrinterMeasure(const tab::PrintMetrics& k, QPaintDevice* device) {
-    for (int i = 0; i < 4; ++i)
-      metrics_.emplace_back(PrintQFont(static_cast<tab::PrintFont>(i), k), device);
+    for (int i = 0; i < 4; ++i) metrics_.emplace_back(PrintQFont(static_cast<tab::PrintFont>(i), k), device);
   }
   int Width(tab::PrintFont font, const std::wstring& text) const override {
     return At(font).horizontalAdvance(QString::fromStdWString(text));
@@ -217,7 +218,8 @@ bool PrintPages(const PrintSnapshot& snapshot, QPrinter& printer) {
   content.xTicks = content.yTicks = 0;
   const tab::PrintRect plot = tab::LayoutPrintPages(content, k, measure).plot;
   content.xTicks = XTickSections(snapshot.content.xTicks, plot.right - plot.left);
-  content.yTicks = snapshot.content.yTicks < 1 ? 0 : LimitedGridSections(snapshot.content.yTicks, plot.bottom - plot.top);
+  content.yTicks =
+      snapshot.content.yTicks < 1 ? 0 : LimitedGridSections(snapshot.content.yTicks, plot.bottom - plot.top);
   const tab::PrintLayout layout = tab::LayoutPrintPages(content, k, measure);
 
   PlotOptions options = snapshot.plotOptions;

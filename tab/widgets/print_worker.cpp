@@ -77,7 +77,8 @@ std::shared_ptr<PrintWorker> PrintWorker::Start(std::unique_ptr<QPrinter> printe
                                                 std::function<void()> onFailure) {
   static std::once_flag quitHook;
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    std::call_once(quitHook, [app] { QObject::connect(app, &QCoreApplication::aboutToQuit, [] { WaitForPrintWorkers(); }); });
+    std::call_once(quitHook,
+                   [app] { QObject::connect(app, &QCoreApplication::aboutToQuit, [] { WaitForPrintWorkers(); }); });
   }
   auto state = std::make_shared<State>();
   state->printer = std::move(printer);

@@ -50,9 +50,10 @@ void CSGTabDialog::StartPrint() {
 
   std::array<std::wstring, 8> headers;
   const QAbstractItemModel* list = m_seriesList->model();
-  for (int c = 0; c < 8; ++c) headers[static_cast<size_t>(c)] = list->headerData(c, Qt::Horizontal).toString().toStdWString();
-  PrintSnapshot snapshot = MakePrintSnapshot(*m_model, headers, m_editYMax->text().toStdWString(),
-                                             m_editYMin->text().toStdWString());
+  for (int c = 0; c < 8; ++c)
+    headers[static_cast<size_t>(c)] = list->headerData(c, Qt::Horizontal).toString().toStdWString();
+  PrintSnapshot snapshot =
+      MakePrintSnapshot(*m_model, headers, m_editYMax->text().toStdWString(), m_editYMin->text().toStdWString());
 
   const bool toFile = !printer->outputFileName().isEmpty();
   SGTabWindowHost* host = m_windowHost;
@@ -63,8 +64,8 @@ void CSGTabDialog::StartPrint() {
           QCoreApplication::instance(), [host] { host->ShowMessage(core::LoadLocalizedString(kStringFileNotWritten)); },
           Qt::QueuedConnection);
     } else {
-      core::Log("print:printer:open:failed", core::LOG_WARNING) << "The printer could not be opened; nothing was printed."
-                                                    << std::endl;
+      core::Log("print:printer:open:failed", core::LOG_WARNING)
+          << "The printer could not be opened; nothing was printed." << std::endl;
     }
   };
   m_printThread = PrintWorker::Start(std::move(printer), std::move(snapshot), std::move(onFailure));
