@@ -5,6 +5,8 @@
 // calls, as a tab whose parent is not the main window does.
 #include <string>
 
+#include "calc/calc_progress.h"
+
 namespace tab {
 
 class SGTabHost {
@@ -30,6 +32,11 @@ class SGTabHost {
   virtual void FocusPlot() {}
   // Live updating is to be started (the widget layer owns the worker).
   virtual void StartUpdating() {}
+  // The progress bar of a recalculation: shown or hidden, and the target the steps report to.
+  virtual void ShowProgress(bool /*on*/) {}
+  virtual calc::SGCalcProgressInterface* CalcProgress() { return nullptr; }
+  // The grid labels are to be built anew, shaded or not (m_shade already holds the choice).
+  virtual void GridLabelsChanged() {}
 };
 
 }  // namespace tab
