@@ -12,7 +12,7 @@ class CSGTabDialog;
 
 // One series' steps as the calculation dialog edits them. The tab fills steps, name, series and
 // seriesCount before every pass; the dialog gives back steps, name and selectedStep on OK and
-// Apply, and keeps placement (x, y, width, height; -1 until Apply stores one) across the passes.
+// Apply, and keeps placement (-1 until Apply stores one) across the passes.
 struct SeriesStepsEdit {
   static constexpr int kOk = 1;
   static constexpr int kCancel = 2;
@@ -24,7 +24,7 @@ struct SeriesStepsEdit {
   int seriesCount = 0;
   int selectedStep = 0;
   int anchor[4] = {-1, -1, -1, -1};     // the tab's window rectangle on the screen: left, top, right, bottom
-  int placement[4] = {-1, -1, -1, -1};  // left, top, width, height
+  int placement[4] = {-1, -1, -1, -1};  // the dialog's last rectangle: left, top, right, bottom
 };
 
 class SGTabWindowHost : public tab::SGTabHost {
