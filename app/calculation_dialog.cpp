@@ -261,10 +261,13 @@ void CSGCalculationDlg::OnInitDialog() {
       const QRect own = frameGeometry();
       anchor = {own.left(), own.top(), own.right() + 1, own.bottom() + 1};
     }
-    move(anchor.right - width() - 10, anchor.bottom - height() - 180);
+    // The frame's margins are known once the window exists.
+    winId();
+    const QRect frame = frameGeometry();
+    move(anchor.right - frame.width() - 10, anchor.bottom - frame.height() - 180);
   } else {
-    move(m_placementRect.left, m_placementRect.top);
-    resize(m_placementRect.right - m_placementRect.left, m_placementRect.bottom - m_placementRect.top);
+    setGeometry(m_placementRect.left, m_placementRect.top, m_placementRect.right - m_placementRect.left,
+                m_placementRect.bottom - m_placementRect.top);
   }
 
   setWindowTitle(Text(kStringCaption) + (m_seriesIndex == -1 ? QStringLiteral("?") : QString::number(m_seriesIndex + 1)));
