@@ -284,12 +284,6 @@ void CSGCalculationDlg::OnInitDialog() {
   FillOperationCombo(false);
   FillFavoriteCombo();
 
-  const int w = m_stepList->viewport()->width();
-  const double c = static_cast<int>((w - 17) / 2.6);
-  m_stepList->setColumnWidth(0, static_cast<int>(c * 0.35));
-  m_stepList->setColumnWidth(1, static_cast<int>(c * 1.5));
-  m_stepList->setColumnWidth(2, static_cast<int>(c * 0.75));
-
   SetTexts();
   m_grid->m_numberOfSeries = m_seriesCount;
   FillStepList();
@@ -638,6 +632,16 @@ void CSGCalculationDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CSGCalculationDlg::reject() { done(kResultCancel); }
+
+void CSGCalculationDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The widths follow the list's width once the layout has placed it.
+  const int w = m_stepList->viewport()->width();
+  const int c = static_cast<int>((w - 17) / 2.6);
+  m_stepList->setColumnWidth(0, static_cast<int>(c * 0.35));
+  m_stepList->setColumnWidth(1, static_cast<int>(c * 1.5));
+  m_stepList->setColumnWidth(2, static_cast<int>(c * 0.75));
+}
 
 bool CSGCalculationDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_stepList && event->type() == QEvent::KeyPress &&
