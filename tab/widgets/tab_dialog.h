@@ -164,5 +164,6 @@ class CSGTabDialog : public QWidget,
   int m_splitterDragY = -1;  // client y of the splitter line while it is moved
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
-  QElapsedTimer m_progressEvents;  // since events were last processed during a calculation
+  QElapsedTimer m_progressEvents;   // since events were last processed during a calculation
+  QElapsedTimer m_progressBarDrawn;  // since the bar last took a new value
 };

@@ -2,10 +2,13 @@
 // pass (Apply reopens it on the same step), each OK or Apply recalculates the series on the
 // user-interface thread, and the progress bar keeps the window painted meanwhile.
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 
 #include <algorithm>
 
+#include "core/display_dataset.h"
+#include "core/option_table.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/series_list_control.h"
 #include "tab/widgets/tab_dialog.h"
@@ -14,6 +17,9 @@ namespace {
 
 // How often a long step lets the window repaint and answer the desktop.
 constexpr qint64 kProgressEventsIntervalMs = 50;
+// The bar is drawn anew at most this often: a step reports every percent, and drawing the bar each
+// time would cost more than the step itself on long series.
+constexpr qint64 kProgressBarIntervalMs = 25;
 
 }  // namespace
 
@@ -68,13 +74,18 @@ void CSGTabDialog::ShowProgress(bool on) {
   if (on) {
     m_progress->setValue(0);
     m_progressEvents.start();
+    m_progressBarDrawn.start();
   }
   m_progress->setVisible(on);
 }
 
 void CSGTabDialog::SetProgress(int percent) {
-  m_progress->setValue(std::clamp(percent, 0, 100));
-  m_progress->repaint();
+  // The bar repaints at once whenever its drawing changes.
+  const int value = std::clamp(percent, 0, 100);
+  if (!m_progressBarDrawn.isValid() || m_progressBarDrawn.elapsed() >= kProgressBarIntervalMs || value == 100) {
+    m_progress->setValue(value);
+    m_progressBarDrawn.start();
+  }
   // A long step runs on this thread: let the window repaint and answer the desktop now and then.
   // User input waits until the step is done, so nothing the user does runs inside the step.
   if (m_model->IsCalculating() && (!m_progressEvents.isValid() || m_progressEvents.elapsed() >= kProgressEventsIntervalMs)) {
@@ -83,4 +94,12 @@ void CSGTabDialog::SetProgress(int percent) {
   }
 }
 
-void CSGTabDialog::GridLabelsChanged() { CreateGridLabels(m_model->m_shade); }
+void CSGTabDialog::GridLabelsChanged() {
+  // The number of labels follows the options and the plot's size, neither of which changed: the
+  // labels stay and take the texts of the current view, the plot shows the new shading.
+  const bool hide = core::GetDisplayDataset().GetOption(core::SGOptions::eHideGridLabels) != 0;
+  for (QLabel* l : m_xGridLabels) l->setVisible(!hide);
+  for (QLabel* l : m_yGridLabels) l->setVisible(!hide);
+  UpdateAxisLabels();
+  m_plot->update();
+}
