@@ -23,8 +23,10 @@
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
 #include "app/local_file_url.h"
+#include "app/main_window_first_paint.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
+#include "app/options_dialog.h"
 #include "app/ui_services.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -170,12 +172,14 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Sessions, undo, macros, options and renaming come with later versions of the window.
-  for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo,
-                 kCmdRenameTab, kCmdMacro, kCmdOptions})
-    m_menu.actions.at(id)->setEnabled(false);
+  // Save Session waits for a session path, Undo and Redo for snapshots; macros come with a later
+  // version of the window.
+  m_menu.actions.at(kCmdMacro)->setEnabled(false);
+  EnableSaveSession(!m_sessionPath.empty());
+  UpdateUndoMenuStates();
 
   LayoutControls();
+  PaintBeforeOpeningFiles(this);
   OpenPendingFiles();
   if (m_pages.empty()) {
     ++m_tabCounter;
@@ -199,7 +203,10 @@ int CSeriographDlg::CurrentTabIndex() const {
 
 CSGTabDialog* CSeriographDlg::CurrentTab() const { return TabPage(CurrentTabIndex()); }
 
-std::wstring CSeriographDlg::TabText(int index) const { return m_tabControl->tabText(index).toStdWString(); }
+std::wstring CSeriographDlg::TabText(int index) const {
+  // The strip holds "&" doubled (see SetTabText).
+  return m_tabControl->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdWString();
+}
 
 void CSeriographDlg::SetTabBarIndex(int index) {
   const QSignalBlocker block(m_tabControl);
@@ -445,12 +452,6 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   update();
 }
 
-bool CSeriographDlg::LoadSession(const std::wstring& path) {
-  core::Log("seriograph:session:unsupported", core::LOG_NORMAL)
-      << "Session files cannot be opened by this version; \"" << path << "\" was not loaded." << std::endl;
-  return false;
-}
-
 void CSeriographDlg::OnOpenPendingFiles(std::vector<std::wstring> files, bool update) {
   m_pendingFiles = std::move(files);
   m_update = update;
@@ -512,8 +513,24 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(1);
     case kCmdSampleDatasetII:
       return OnOpenSampleDataset(2);
+    case kCmdLoadSession:
+      return OnLoadSession();
+    case kCmdSaveSession:
+      return OnSaveSession();
+    case kCmdSaveSessionAs:
+      return OnSaveSessionAs();
+    case kCmdNewSession:
+      return OnNewSession();
+    case kCmdUndo:
+      return OnEditUndo();
+    case kCmdRedo:
+      return OnEditRedo();
+    case kCmdRenameTab:
+      return OnRenameTab();
+    case kCmdOptions:
+      return RunOptionsDialog(this);
     default:
-      return;  // sessions, undo, rename, macros and options are not available yet
+      return;  // macros are not available yet
   }
 }
 
@@ -545,7 +562,7 @@ void CSeriographDlg::OnRecentSession(int entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= sessions.size()) return;
   const std::wstring path = sessions[static_cast<size_t>(entry)];
   CSGTabDialog* tab = CurrentTab();
-  if (tab && tab->ConfirmDiscardChanges()) LoadSession(path);
+  if (!tab || tab->ConfirmDiscardChanges()) LoadSession(path);
 }
 
 void CSeriographDlg::OnRecentFolder(int entry) {
@@ -598,10 +615,6 @@ void CSeriographDlg::UpdateCaption() {
 }
 
 // --- window host -----------------------------------------------------------------------
-
-void CSeriographDlg::PushUndoState() {
-  // Undo snapshots come with sessions; until then there is nothing to record.
-}
 
 void CSeriographDlg::UpdateRecentMenus() {
   if (!m_hasMenu) return;

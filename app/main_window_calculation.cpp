@@ -2,6 +2,8 @@
 // series' steps, and the guard that keeps tabs open while one of them calculates.
 #include "app/calculation_dialog.h"
 #include "app/main_window.h"
+#include "app/manage_favorites_dialog.h"
+#include "app/ui_services.h"
 #include "tab/widgets/tab_dialog.h"
 
 int CSeriographDlg::EditSeriesSteps(CSGTabDialog& tab, SeriesStepsEdit& edit) {
@@ -13,7 +15,11 @@ int CSeriographDlg::EditSeriesSteps(CSGTabDialog& tab, SeriesStepsEdit& edit) {
   dialog.m_selectedStep = edit.selectedStep;
   dialog.m_anchorRect = {edit.anchor[0], edit.anchor[1], edit.anchor[2], edit.anchor[3]};
   dialog.m_placementRect = {edit.placement[0], edit.placement[1], edit.placement[2], edit.placement[3]};
-  dialog.SetManageFavoritesRunner(m_manageFavoritesRunner, this);
+  if (m_manageFavoritesRunner) {
+    dialog.SetManageFavoritesRunner(m_manageFavoritesRunner, this);
+  } else {
+    dialog.SetManageFavoritesRunner([](QWidget* owner) { return RunManageFavoritesDialog(owner, CurrentUiServices()); }, this);
+  }
   const int result = dialog.DoModal();
   const CSGCalculationDlg::ScreenRect& placed = dialog.m_placementRect;
   edit.placement[0] = placed.left;

@@ -9,21 +9,11 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-namespace {
-
-CSGPropertyGridProperty* RowOf(const QModelIndex& index) {
-  auto* tree = qobject_cast<const QTreeWidget*>(index.model() ? index.model()->parent() : nullptr);
-  if (!tree) return nullptr;
-  return dynamic_cast<CSGPropertyGridProperty*>(const_cast<QTreeWidget*>(tree)->itemFromIndex(index));
-}
-
-}  // namespace
-
 // Edits the value column in place: a line edit, or a combo box for a row with options, which can
 // be typed into only when the row allows it. The row itself decides what an ended edit stores.
 class SGPropertyGridDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit SGPropertyGridDelegate(QTreeWidget* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     CSGPropertyGridProperty* row = RowOf(index);
@@ -40,8 +30,8 @@ class SGPropertyGridDelegate : public QStyledItemDelegate {
       editor = combo;
     }
     editor->setAutoFillBackground(true);
+    row->PrepareEditor(editor);
     m_open = editor;
-    m_openIndex = index;
     return editor;
   }
 
@@ -90,8 +80,12 @@ class SGPropertyGridDelegate : public QStyledItemDelegate {
   }
 
  private:
+  CSGPropertyGridProperty* RowOf(const QModelIndex& index) const {
+    return dynamic_cast<CSGPropertyGridProperty*>(m_grid->itemFromIndex(index));
+  }
+
+  QTreeWidget* m_grid;
   mutable QPointer<QWidget> m_open;
-  mutable QPersistentModelIndex m_openIndex;
 };
 
 // --- rows ---

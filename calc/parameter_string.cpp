@@ -21,12 +21,15 @@ constexpr int kStringYes = 1186;
 constexpr int kStringNo = 1187;
 
 // strtod of the "C" locale: leading blanks skipped, stops at the first character that does not
-// continue a number, 0 when there is none.
-double PieceToDouble(const std::wstring& piece) {
+// continue a number, 0 when there is none. used: how many characters the number took.
+double PieceToDouble(const std::wstring& piece, std::size_t* used = nullptr) {
   std::string narrow;
   narrow.reserve(piece.size());
   for (wchar_t c : piece) narrow.push_back(c > 0 && c < 0x80 ? static_cast<char>(c) : '\x7f');
-  return platform::ParseDoubleC(narrow.c_str(), nullptr);
+  char* end = nullptr;
+  const double value = platform::ParseDoubleC(narrow.c_str(), &end);
+  if (used) *used = static_cast<std::size_t>(end - narrow.c_str());
+  return value;
 }
 
 bool IsCSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
@@ -161,7 +164,12 @@ std::wstring TidyParameterValue(const std::wstring& text, int type) {
     case kParameterReal: {
       std::wstring dotted = t;
       std::replace(dotted.begin(), dotted.end(), L',', L'.');
-      const double value = PieceToDouble(dotted);
+      std::size_t used = 0;
+      const double value = PieceToDouble(dotted, &used);
+      // What follows the number never changes it: cut it off at once, so that a long text does
+      // not cost one reading per character.
+      const std::size_t kept = std::max<std::size_t>(used, 1);
+      if (value == value && dotted.size() > kept) dotted.resize(kept);
       while (dotted.size() >= 2 && PieceToDouble(dotted.substr(0, dotted.size() - 1)) == value) {
         dotted.pop_back();
       }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/calc_progress.h"
+#include "tab/tab_import.h"
 
 namespace tab {
 
@@ -37,6 +38,9 @@ class SGTabHost {
   virtual calc::SGCalcProgressInterface* CalcProgress() { return nullptr; }
   // The grid labels are to be built anew, shaded or not (m_shade already holds the choice).
   virtual void GridLabelsChanged() {}
+  // The import of LoadFile; returns when it is complete. The widget layer runs a large one off the
+  // user-interface thread and keeps the window painting meanwhile.
+  virtual ImportedFile ImportFile(const std::wstring& path) { return ImportDataFile(path); }
 };
 
 }  // namespace tab

@@ -88,6 +88,7 @@ class CSGTabDialog : public QWidget,
   void ShowProgress(bool on) override;
   calc::SGCalcProgressInterface* CalcProgress() override { return this; }
   void GridLabelsChanged() override;
+  tab::ImportedFile ImportFile(const std::wstring& path) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
   void SetProgress(int percent) override;
@@ -121,6 +122,7 @@ class CSGTabDialog : public QWidget,
   void updatingToggleRequested();
 
  protected:
+  bool event(QEvent* event) override;  // tab_dialog_loading.cpp
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -136,6 +138,9 @@ class CSGTabDialog : public QWidget,
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
+  bool m_importing = false;
+  bool m_deleteOnceLoaded = false;  // a close came during a load
+  void DeleteOnceLoaded();
 
   SGDataPictureControl* m_plot = nullptr;
   QLineEdit* m_editYMax = nullptr;

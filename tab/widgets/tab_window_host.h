@@ -40,4 +40,8 @@ class SGTabWindowHost : public tab::SGTabHost {
   virtual void CloseTab(CSGTabDialog& /*tab*/) {}
   // Runs the calculation dialog for one pass over edit, owned by tab; kOk, kApply or kCancel.
   virtual int EditSeriesSteps(CSGTabDialog& /*tab*/, SeriesStepsEdit& /*edit*/) { return SeriesStepsEdit::kCancel; }
+  // Undo and redo of the whole session (Ctrl+Z and Ctrl+Y of a tab); the tab may be destroyed
+  // and rebuilt by them, so the caller touches nothing of itself afterwards.
+  virtual void OnEditUndo() {}
+  virtual void OnEditRedo() {}
 };

@@ -57,4 +57,20 @@ TEST_F(GroupBoxTest, EmptyTitleLeavesAGapOfTwoBlanks) {
   EXPECT_EQ(image.pixel(1, 40), box.m_lightColor.rgb());
 }
 
+TEST_F(GroupBoxTest, DisabledBoxUsesTheDisabledColours) {
+  CSxGroupBox box;
+  box.resize(200, 80);
+  box.SetTitle(QStringLiteral("Steps"));
+  box.m_darkColorDisabled = QColor(200, 0, 0);
+  box.m_lightColorDisabled = QColor(0, 0, 200);
+  box.setEnabled(false);
+  QImage image(box.size(), QImage::Format_RGB32);
+  box.render(&image);
+  EXPECT_EQ(image.pixel(0, 40), QColor(200, 0, 0).rgb());
+  EXPECT_EQ(image.pixel(1, 40), QColor(0, 0, 200).rgb());
+  box.setEnabled(true);
+  box.render(&image);
+  EXPECT_EQ(image.pixel(0, 40), box.m_darkColor.rgb());
+}
+
 }  // namespace

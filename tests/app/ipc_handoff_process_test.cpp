@@ -95,9 +95,10 @@ TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
   // Without any display: a window would end the process with an error.
   const auto start = Clock::now();
   const auto sent = Send({"a.txt", "b.txt"});
-  EXPECT_LT(Clock::now() - start, 1s);
+  // Bounds here only tell a hang from an answer; latency is measured in bench/.
+  EXPECT_LT(Clock::now() - start, 5s);
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
-  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, 2s));
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, 5s));
 
   std::vector<std::future<testing_support::ProgramResult>> senders;
   for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
@@ -107,7 +108,7 @@ TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
   }
   for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
-    EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 2s)) << file;
+    EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 5s)) << file;
   EXPECT_TRUE(listener->Running());
 }
 
@@ -120,10 +121,10 @@ TEST_F(IpcProcessTest, AfterTheListenerWasKilledTheNextInstanceListensAtOnce) {
 
   auto second = StartListener({"-i", "X", temp_ / "a.txt"});
   const pid_t secondPid = second->Pid();
-  EXPECT_TRUE(Listening(1s));
+  EXPECT_TRUE(Listening(5s));
   const auto sent = Send({"d.txt"});
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
-  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, 2s));
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, 5s));
 }
 
 // A listener that answers the probe but never reads the message: the sender takes its message
@@ -139,8 +140,8 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
     platform::ExclusiveFileStep answer(IpcFile(), 500ms);
     ASSERT_TRUE(answer.Replace("0"));
   }
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, 1s));
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, 6s));
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");  // its own window
 }

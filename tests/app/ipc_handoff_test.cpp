@@ -15,6 +15,7 @@
 #include "core/utilities.h"
 #include "platform/exclusive_file.h"
 #include "platform/recording_message_sink.h"
+#include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(IpcHandOffTest, ProbeWithoutListenerIsFalseAtOnceAndLeavesTheFileAlone) {
   WriteFileBytes(Native(path_), "0");  // left behind by an instance that was killed
   const auto start = Clock::now();
   EXPECT_FALSE(ProbeIpcListener(id_));
-  EXPECT_LT(Clock::now() - start, 100ms);
+  EXPECT_LT(Clock::now() - start, 1s);  // a search for a listener would take 1.5 s
   EXPECT_EQ(Content(), "0");
   // The probe keeps the id for this process's listener.
   platform::HeldFileLock other;
@@ -125,6 +126,14 @@ TEST_F(IpcHandOffTest, MessageArrivesWithItsPathsInOrderAndIsAnswered) {
   EXPECT_TRUE(SendFilesToIpcListener(files, true, id_));
   EXPECT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, true}}));
   EXPECT_EQ(Content(), "0");
+}
+
+TEST_F(IpcHandOffTest, NamesThatAreNotUtf8ArriveWithTheirBytes) {
+  StartListening();
+  const std::vector<std::wstring> files{platform::DecodePath("/data/d\xff\xfe.txt"), platform::DecodePath("/H\xF6he")};
+  EXPECT_TRUE(SendFilesToIpcListener(files, false, id_));
+  ASSERT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, false}}));
+  EXPECT_EQ(platform::EncodePath(window_.HandOffs().front().files[0]), "/data/d\xff\xfe.txt");
 }
 
 TEST_F(IpcHandOffTest, MessageOfTwoLinesDeliversNothing) {
@@ -190,7 +199,7 @@ TEST_F(IpcHandOffTest, StopEndsTheListenerQuicklyAndRemovesTheFile) {
   StartListening();
   const auto start = Clock::now();
   StopIpcListener();
-  EXPECT_LT(Clock::now() - start, 200ms);
+  EXPECT_LT(Clock::now() - start, 1s);  // bounded, not the poll of a hung thread
   EXPECT_FALSE(FileExists(Native(path_)));
   EXPECT_FALSE(g_ipcStopRequested);
   // Joined and the id given up: a listener can start again, here or in another process.

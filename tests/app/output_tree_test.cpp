@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/output_tree.h"
+#include "core/display_dataset.h"
+#include "tests/support/temp_folder.h"
 #include "tests/app/main_window_test_support.h"
 
 namespace {
@@ -123,6 +125,24 @@ TEST_F(OutputTreeTest, ItemsBesideTheTitleAreNumberedAfterIt) {
   EXPECT_EQ(store.nodes, (std::vector<core::CollapsedNode>{{48, 3}}));
   tree.SetOutputText(L"{X{Y}}A{B}", L"Output", 48, &store);
   EXPECT_FALSE(Items(tree)[3]->isExpanded());
+  EXPECT_TRUE(Items(tree)[1]->isExpanded());
+}
+
+TEST_F(OutputTreeTest, CollapsedItemsOutlastARestart) {
+  testing_support::TempFolder folder;
+  const std::wstring path = QString::fromStdString(folder / "SeriographDisplay.dat").toStdWString();
+  {
+    core::SeriographDisplayDataset settings;
+    settings.Load(path);  // no file yet: the path becomes the settings path
+    CRoughnessOutputTreeControl tree;
+    tree.SetOutputText(L"A{B{C}}D", L"Output", 48, &settings);
+    Items(tree)[2]->setExpanded(false);
+  }
+  core::SeriographDisplayDataset restarted;
+  ASSERT_TRUE(restarted.Load(path));
+  CRoughnessOutputTreeControl tree;
+  tree.SetOutputText(L"A{B{C}}D", L"Output", 48, &restarted);
+  EXPECT_FALSE(Items(tree)[2]->isExpanded());
   EXPECT_TRUE(Items(tree)[1]->isExpanded());
 }
 

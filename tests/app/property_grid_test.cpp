@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -151,6 +153,21 @@ TEST_F(PropertyGridTest, GroupRowsHoldRows) {
   combo->setEditText(QStringLiteral("7"));
   grid.CommitOpenEditor();
   EXPECT_EQ(choice->GetValue(), QStringLiteral("7"));
+}
+
+TEST_F(PropertyGridTest, ChoiceButtonShowsABlackDownTriangle) {
+  // A 20 x 20 button: corners (4, 8), (10, 15) and (16, 8).
+  CSGPropertyGridProperty row(QStringLiteral("Shape"), QStringLiteral("Disk"));
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  row.OnDrawButton(painter, QRect(0, 0, 20, 20));
+  painter.end();
+  const QRgb black = QColor(Qt::black).rgb();
+  for (const QPoint p : {QPoint(10, 9), QPoint(10, 13), QPoint(6, 9), QPoint(14, 9)})
+    EXPECT_EQ(image.pixel(p), black) << p.x() << "," << p.y();
+  for (const QPoint p : {QPoint(10, 5), QPoint(10, 17), QPoint(5, 13), QPoint(15, 13)})
+    EXPECT_NE(image.pixel(p), black) << p.x() << "," << p.y();
 }
 
 }  // namespace

@@ -101,6 +101,9 @@ TEST(ParameterRows, TidiedValues) {
       {L";", L"", L""},
       {L"5;1", L"51", L"51"},
       {L" -12.50e0", L" -12.5", L"-12"},
+      {L"1e+", L"1", L"1"},
+      {L"abc", L"a", L"0"},
+      {L"nan mm", L"nan mm", L"0"},  // not a number equals nothing: nothing is cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.typed, c.typed + std::wcslen(c.typed)));
