@@ -113,7 +113,8 @@ void CSGCalculationDlg::BuildControls() {
   m_stepList->header()->setStretchLastSection(true);
   m_stepList->installEventFilter(this);
   m_stepList->viewport()->installEventFilter(this);
-  connect(m_stepList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateControls(false); });
+  // A row the user selects brings its operation into the package and operation combos.
+  connect(m_stepList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateControls(true); });
 
   m_outputTree = new CRoughnessOutputTreeControl(this);
   m_copyOutput = button(&CSGCalculationDlg::OnCopyOutput);

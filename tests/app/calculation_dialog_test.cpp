@@ -123,7 +123,13 @@ TEST_F(CalculationDialogTest, AddPutsAnOperationAfterTheSelectedRow) {
   ChooseOperation(kMovingAverage);
   dlg->OnAdd();
   EXPECT_THAT(Operations(), testing::ElementsAre(kAbsolute, kConstant, kMovingAverage));
+  // Selecting a row brings its operation and parameters back.
+  SelectRow(1);
+  EXPECT_EQ(dlg->ChosenOperation(), kConstant);
+  EXPECT_EQ(dlg->PackageCombo()->currentIndex(), 0);
+  EXPECT_EQ(dlg->Grid()->GetParameterString(), L"0;+");
   SelectRow(2);
+  EXPECT_EQ(dlg->ChosenOperation(), kMovingAverage);
   ChooseOperation(kAbsolute);
   dlg->OnAdd();
   EXPECT_THAT(Operations(), testing::ElementsAre(kAbsolute, kConstant, kMovingAverage, kAbsolute));
