@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <memory>
 
@@ -314,6 +316,22 @@ TEST_F(CalculationDialogTest, ManageRebuildsTheCombosWhenTheManagerChangedSometh
   EXPECT_EQ(dlg->FavoriteCombo()->count(), 2);
   EXPECT_EQ(dlg->OperationCombo()->itemText(1), QStringLiteral("new two"));
   EXPECT_TRUE(dlg->FavoriteCombo()->currentText().isEmpty());
+}
+
+TEST_F(CalculationDialogTest, OnlyACutTextGetsATip) {
+  Open({Step(kConstant, L"1;+"), Step(kConstant, L"123456789012345678901234567890;+")});
+  QTreeWidget* list = dlg->StepList();
+  list->setColumnWidth(2, 60);
+  auto tipAt = [&](int row) {
+    QToolTip::hideText();
+    const QRect cell = list->visualRect(list->model()->index(row, 2));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), QString());
+  EXPECT_EQ(tipAt(1), QStringLiteral("123456789012345678901234567890;+"));
+  QToolTip::hideText();
 }
 
 TEST_F(CalculationDialogTest, ResultsAndPlacementAcrossApply) {
