@@ -103,6 +103,9 @@ TEST_F(TabDialogStepsTest, ApplyApplyOkRecalculatesThreeTimes) {
   EXPECT_EQ(Cell(1, tab::eColumnCalculation), QString("*"));
   EXPECT_EQ(Model().m_selectedSeries, 1);
   EXPECT_EQ(Model().m_statMax[1], 19);  // statistics of the new samples
+  // The current line reads the new samples too.
+  const auto at = static_cast<size_t>(Model().m_currentIndex);
+  EXPECT_TRUE(Cell(1, tab::eColumnCurrent).startsWith(QString::number(16 + at)));
   EXPECT_TRUE(Cell(1, tab::eColumnMaximum).startsWith("19"));
 }
 
