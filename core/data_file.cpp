@@ -45,11 +45,11 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                  std::map<std::string, double>& matParameters) {
+                  std::map<std::string, double>& matParameters, bool wholeLinesOnly) {
   const std::wstring extension = LowerCaseExtension(path);
   if (extension == L".mat") return LoadMatColumns(path, series, labels, kinds, matParameters);
   if (extension == L".bin") return LoadRawDoubles(path, series, labels, kinds, endPosition);
-  return ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition);
+  return ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly);
 }
 
 }  // namespace core

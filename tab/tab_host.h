@@ -28,8 +28,11 @@ class SGTabHost {
   virtual void AxisLabelsChanged() {}
   virtual void SetWaitCursor(bool /*on*/) {}
   virtual void FocusPlot() {}
-  // Live updating is to be started (the widget layer owns the worker).
+  // Live updating is to start, or to start over from the file's new end after a load into a
+  // following tab (the widget layer owns the worker).
   virtual void StartUpdating() {}
+  // A load into a following tab gave nothing to follow: updating stops.
+  virtual void StopUpdating() {}
 };
 
 }  // namespace tab

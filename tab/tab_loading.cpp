@@ -51,12 +51,21 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   core::GetDisplayDataset().AddRecentFile(path);
   if (m_host) m_host->UpdateRecentMenus();
 
+  // A load that goes on to follow the file (asked for, or into a following tab) takes whole lines.
+  const bool follow = (startUpdating || m_updating) && CanFollowFile();
   std::map<std::string, double> matParameters;  // not kept by the tab
-  bool result = core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters);
+  bool result =
+      core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters, follow);
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  return RebuildAfterLoad(result, startUpdating);
+  const bool loaded = RebuildAfterLoad(result, follow);
+  if (!loaded && follow) {
+    AwaitLoadableFile(path);
+  } else if (m_updating && !follow && m_host) {
+    m_host->StopUpdating();
+  }
+  return loaded;
 }
 
 void SGTabModel::ChooseIndexSeries() {
@@ -104,7 +113,8 @@ void SGTabModel::ChooseIndexSeries() {
     core::Log("seriograph:index:notfound", core::LOG_WARNING) << text << std::endl;
   }
 
-  const int falls = MakeIndexStrictlyIncreasing(m_indexX);
+  // The running offset stays for the values that live updating appends.
+  const int falls = MakeIndexStrictlyIncreasing(m_indexX, m_live.indexOffset);
   if (falls != 0) {
     core::Log("seriograph:index:nonincreasing", core::LOG_WARNING)
         << ReplacePlaceholder(core::LoadLocalizedString(kStringIndexNotIncreasing), L"%d", std::to_wstring(falls))
@@ -114,6 +124,8 @@ void SGTabModel::ChooseIndexSeries() {
 }
 
 bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
+  // Chunks read before this load or paste no longer fit the tab.
+  m_live = LiveUpdateState{m_live.loadGeneration + 1};
   TruncateToCommonLength();
   // An import without samples leaves nothing to show: it fails like an import without columns,
   // so that the tab ends as a new one (100 samples, index 1..100) and not with zero samples.
@@ -139,7 +151,7 @@ bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
     UpdateStatistics(true);
     ViewToFullRanges();
     m_currentLinePx = m_plotWidth / 2;
-    if (startUpdating && !m_updating && m_host) m_host->StartUpdating();
+    if (startUpdating && m_host) m_host->StartUpdating();
   } else {
     Reset();
   }

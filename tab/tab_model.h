@@ -23,6 +23,7 @@
 
 #include "core/calc_step.h"
 #include "tab/index_series.h"
+#include "tab/live_update_reader.h"
 #include "tab/series_colors.h"
 #include "tab/tab_host.h"
 #include "tab/view_range.h"
@@ -122,6 +123,18 @@ class SGTabModel {
   void OnPreviousFile();
   bool HasFile() const;
 
+  // --- live update (tab/live_update_apply.cpp) ---
+  // Whether the open file can be followed: a file is open and it is no MAT file.
+  bool CanFollowFile() const;
+  // What a worker that starts following the open file needs to know.
+  FollowedFile FollowedFileNow() const;
+  // One update step's chunk: drops every calculation step, appends the values, cuts to the common
+  // length, refreshes ranges, statistics and view. True when the data or the steps changed.
+  bool ApplyUpdateChunk(const UpdateChunk& chunk);
+  // A file opened to be followed that does not load yet (a header, too few lines): it stays the
+  // tab's file and is watched until it loads. Else, in a following tab, updating stops.
+  void AwaitLoadableFile(const std::wstring& path);
+
   // --- view ---
   int XToIndex(double x) const;
   // Keeps the view valid and inside the full ranges (typed: a typed y range may lie up to 50 full
@@ -210,6 +223,7 @@ class SGTabModel {
   std::wstring m_indexName;
   bool m_loading = false;
   int64_t m_fileEndPosition = 0;
+  LiveUpdateState m_live;
   // series
   std::vector<std::vector<double>> m_rawSeries;
   std::vector<std::vector<double>> m_displayedSeries;
