@@ -87,8 +87,8 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
 
 CSGTabDialog::~CSGTabDialog() {
   // Stops and waits a bounded time; a worker that does not end finishes alone on its own state.
+  SignalStopUpdating();
   StopUpdateWorker();
-  m_model->m_updating = false;
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
   if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);

@@ -77,7 +77,7 @@ void CSGTabDialog::StopUpdating() {
 
 void CSGTabDialog::SignalStopUpdating() {
   if (m_updateThread) m_updateThread->Stop();
-  m_model->m_updating = false;
+  if (m_model->m_updating.exchange(false)) LogUpdating("seriog:update:stop", "stopped");
 }
 
 void CSGTabDialog::EndUpdating() {
