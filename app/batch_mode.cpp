@@ -92,9 +92,12 @@ int RunBatch(const CSGCommandLineInfo& info) {
     case BatchOutputFormat::kMatV4:
     case BatchOutputFormat::kMatV5: {
       const bool levelFour = format == BatchOutputFormat::kMatV4;
-      core::MatFileData data;
+      std::vector<std::string> narrowLabels;
       for (size_t i = 0; i < series.size(); ++i)
-        data.AddSeries(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""), "", "", series[i]);
+        narrowLabels.push_back(platform::EncodeNarrowText(labels.size() > i ? labels[i] : L""));
+      const std::vector<std::string> matNames = core::MakeMatNamesForWriting(narrowLabels);
+      core::MatFileData data;
+      for (size_t i = 0; i < series.size(); ++i) data.AddSeries(matNames[i], "", "", series[i]);
       if (levelFour) {
         written = core::WriteMatV4File(core::NativePath(outputPath), data);
       } else {

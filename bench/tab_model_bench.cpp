@@ -126,7 +126,11 @@ BENCHMARK(BM_RangeRefresh)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // A removed sample in every series: the y range then needs the second scan over valid samples.
 void BM_RangeRefreshWithInvalidSamples(benchmark::State& state) {
   auto model = LoadedTab();
-  for (auto& series : model->m_displayedSeries) series[kSamples / 2] = core::InvalidValue;
+  for (auto& series : model->m_displayedSeries) {
+    std::vector<double> samples = series.ToVector();
+    samples[kSamples / 2] = core::InvalidValue;
+    series = std::move(samples);
+  }
   for (auto _ : state) {
     model->RefreshRanges();
     benchmark::DoNotOptimize(model->m_fullYMax);

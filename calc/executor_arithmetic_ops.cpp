@@ -84,7 +84,7 @@ OperationOutcome AddRandomValues(ExecutorContext& context) {
 
 OperationOutcome CalculateWithSeries(ExecutorContext& context) {
   // The parameter is the 1-based number of the other series, which may be the worked one itself.
-  const std::vector<double>* other = context.OtherSeries(DoubleToInt(context.p(0) - 1));
+  const std::span<const double>* other = context.OtherSeries(DoubleToInt(context.p(0) - 1));
   if (!other) return OperationOutcome::kFailed;
   const Arithmetic op = ReadOperator(context.t(1));
   return ForEachSample(context, [&](std::size_t i, double& out) {

@@ -22,6 +22,7 @@
 #include "calc/calc_progress.h"
 #include "calc/double_to_int.h"
 #include "calc/parameter_string.h"
+#include "calc/series_list_view.h"
 
 namespace calc {
 
@@ -33,7 +34,7 @@ enum class OperationOutcome {
 struct ExecutorContext {
   int index = -1;                                  // catalogue index, 0..52
   std::span<const double> input;                   // the worked series, n samples
-  const std::vector<std::vector<double>>& series;  // every series of the tab; input is series[row]
+  const SeriesListView& series;                    // every series of the tab; input is series[row]
   int row = 0;
   const ParsedParameters& parameters;              // at least five values and texts
   std::vector<double>& result;                     // n samples, prefilled with InvalidValue
@@ -48,10 +49,10 @@ struct ExecutorContext {
 
   // The series at a 0-based position of the tab, or null when the position is outside the list
   // or the series is shorter than the worked one (it would be read past its end).
-  const std::vector<double>* OtherSeries(long long position) const {
+  const std::span<const double>* OtherSeries(long long position) const {
     if (position < 0 || position >= static_cast<long long>(series.size())) return nullptr;
-    const auto& other = series[static_cast<std::size_t>(position)];
-    return other.size() < input.size() ? nullptr : &other;
+    const std::span<const double>* other = series.at(static_cast<std::size_t>(position));
+    return other->size() < input.size() ? nullptr : other;
   }
 };
 

@@ -53,7 +53,7 @@ bool ChooseBound(const ExecutorContext& context, std::size_t parameter, double f
     bound = storage;
     return true;
   }
-  const std::vector<double>* series = context.OtherSeries(position);
+  const std::span<const double>* series = context.OtherSeries(position);
   if (!series) return false;
   bound = *series;
   return true;
@@ -102,7 +102,7 @@ OperationOutcome BlockFilter(ExecutorContext& context, BlockChoice choice) {
   const long long blockSize = context.pInt(0);
   const std::size_t n = context.n();
   if (blockSize <= 0 || blockSize > static_cast<long long>(n)) return OperationOutcome::kFailed;
-  const std::vector<double>* quality = nullptr;
+  const std::span<const double>* quality = nullptr;
   if (choice != BlockChoice::kLast) {
     // 1-based series number; 0 also selects the first series.
     const long long number = context.pInt(1);

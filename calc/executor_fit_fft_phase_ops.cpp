@@ -253,7 +253,7 @@ OperationOutcome InverseTransform(ExecutorContext& c) {
     zeros.assign(c.n(), 0.0);
     phase = zeros;
   } else {
-    const std::vector<double>* other = c.OtherSeries(position);
+    const std::span<const double>* other = c.OtherSeries(position);
     if (!other) return Failed();
     phase = std::span<const double>(*other).first(c.n());
   }
@@ -276,7 +276,7 @@ OperationOutcome UnwrapWithTolerance(ExecutorContext& c) {
 OperationOutcome UnwrapWithReference(ExecutorContext& c) {
   const double alpha = c.p(2) == 0 ? 0.1 : c.p(2);
   // Counted from 0, unlike the other series numbers: stored favorites rely on it.
-  const std::vector<double>* reference = c.OtherSeries(c.pInt(3));
+  const std::span<const double>* reference = c.OtherSeries(c.pInt(3));
   if (!reference) return Failed();
   // Destroyed at the end of this function, which writes its statistics line to the log.
   PhaseUnwrapperProbabilityClosestToEnvEstimate unwrapper(StepOrDefault(c.p(0)), ToleranceOrDefault(c.p(1)), 0,

@@ -60,17 +60,15 @@ OperationOutcome FilterBySampleRatio(ExecutorContext& context, bool spline) {
   const bool robust = context.p(1) != 0.0;  // NaN counts as set
   if (cutoffSamples <= 0.0) return OperationOutcome::kFailed;
   const double totalSamples = static_cast<double>(context.n());
+  // The kit writes straight into the result the frame allocated.
   bool ok = false;
-  std::vector<double> filtered;
   if (spline && robust) {
-    filtered = ApplyRobustSplineFilter(context.input, totalSamples, cutoffSamples, ok);
+    ok = ApplyRobustSplineFilterInto(context.input, totalSamples, cutoffSamples, context.result);
   } else {
     const int id = spline ? kSplineOpen : (robust ? kRobustRegressionDegree0Open : kGaussianOpen);
-    filtered = ApplyRoughnessFilter(context.input, totalSamples, cutoffSamples, id, ok);
+    ok = ApplyRoughnessFilterInto(context.input, totalSamples, cutoffSamples, id, context.result);
   }
-  if (!ok) return OperationOutcome::kFailed;
-  context.result = std::move(filtered);
-  return OperationOutcome::kFinished;
+  return ok ? OperationOutcome::kFinished : OperationOutcome::kFailed;
 }
 
 // 46 Lambda-S Filter.
@@ -78,11 +76,8 @@ OperationOutcome LambdaSFilter(ExecutorContext& context) {
   const double totalMm = context.p(0);
   const double cutoffMm = context.p(1);
   if (cutoffMm <= 0.0 || totalMm <= 0.0) return OperationOutcome::kFailed;
-  bool ok = false;
-  std::vector<double> filtered = ApplyRoughnessFilter(context.input, totalMm, cutoffMm, kGaussianOpen, ok);
-  if (!ok) return OperationOutcome::kFailed;
-  context.result = std::move(filtered);
-  return OperationOutcome::kFinished;
+  const bool ok = ApplyRoughnessFilterInto(context.input, totalMm, cutoffMm, kGaussianOpen, context.result);
+  return ok ? OperationOutcome::kFinished : OperationOutcome::kFailed;
 }
 
 // The lengths of the W- and R-profile (parameters 1..3); false when they cannot be evaluated.

@@ -1,6 +1,9 @@
 #include "calc/operation_executor.h"
 
+#include <algorithm>
+
 #include "calc/executor_context.h"
+#include "core/data_file_memory.h"
 #include "core/localized_string.h"
 #include "core/utilities.h"
 
@@ -20,17 +23,19 @@ OperationOutcome RunOperation(ExecutorContext& context) {
 }  // namespace
 
 std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
-                                     int row, const std::vector<std::vector<double>>& seriesList,
+                                     int row, const SeriesListView& seriesList,
                                      SGCalcProgressInterface* progress) {
   SetProgressTarget(progress);
-  const std::vector<double>& input = seriesList[static_cast<std::size_t>(row)];
-  std::vector<double> result(input.size(), core::InvalidValue);
+  const std::span<const double> input = seriesList[static_cast<std::size_t>(row)];
+  // Huge pages where offered: the result is fresh memory, and touching it page by page is what a
+  // step on a long series costs most.
+  std::vector<double> result = core::MakeLargeColumn(input.size(), core::InvalidValue);
   const ParsedParameters parsed = ParseParameterString(parameters);
   if (catalogueIndex < 0 || catalogueIndex >= kOperationCount) return result;
 
   ExecutorContext context{catalogueIndex, input, seriesList, row, parsed, result, output, progress};
   if (RunOperation(context) == OperationOutcome::kFailed) {
-    result = input;
+    std::copy(input.begin(), input.end(), result.begin());
     output = core::LoadLocalizedString(kInvalidTextId);
   }
   return result;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calc/calc_progress.h"
+#include "calc/series_list_view.h"
 
 namespace calc {
 
@@ -13,10 +14,12 @@ namespace calc {
 //   failure path ("invalid", string 1002), else left as it was.
 // row: position of the worked series in seriesList; the caller guarantees it is valid.
 // progress: becomes the engine-wide progress target (null in batch mode).
-// Returns a series as long as the worked one. An index outside the catalogue returns every sample
-// as InvalidValue and leaves the output text alone; a failing operation returns the input itself.
+// seriesList: views of the tab's series, read in place (none is copied).
+// Returns a series as long as the worked one, in memory allocated once for it. An index outside
+// the catalogue returns every sample as InvalidValue and leaves the output text alone; a failing
+// operation returns the input itself.
 std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
-                                     int row, const std::vector<std::vector<double>>& seriesList,
+                                     int row, const SeriesListView& seriesList,
                                      SGCalcProgressInterface* progress);
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 
 #include "calc/double_to_int.h"
 #include "calc/roughness_kit_modules.h"
+#include "core/data_file_memory.h"
 #include "kit/iso13565_2.h"
 #include "kit/iso16610.h"
 #include "kit/iso4287.h"
@@ -37,20 +38,39 @@ constexpr const char* kIso16610ExportNames[] = {
 
 bool FitsInt32(std::size_t n) { return n <= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()); }
 
-// Calls one filter export of the signature shared by the ISO 16610 filters and fnciso13565_1 on a
-// work copy of the input. An empty input is never handed over: there is nothing to filter.
+bool Overlap(std::span<const double> a, std::span<const double> b) {
+  const auto a0 = reinterpret_cast<std::uintptr_t>(a.data()), b0 = reinterpret_cast<std::uintptr_t>(b.data());
+  return a0 < b0 + b.size_bytes() && b0 < a0 + a.size_bytes();
+}
+
+// Calls one filter export of the signature shared by the ISO 16610 filters and fnciso13565_1,
+// writing the n filtered values into output (input.size() of them). The kit reads the caller's
+// input in place; only an input that overlaps the output is copied first, since the kit writes
+// the output while it still reads the input. An empty input is never handed over: there is
+// nothing to filter.
+bool CallFilterExportInto(RoughnessModule module, const char* exportName, std::span<const double> input,
+                          double dx, double cutoff, const void* options, std::span<double> output) {
+  if (input.empty() || !FitsInt32(input.size()) || output.size() != input.size()) return false;
+  auto filter = reinterpret_cast<FilterExport>(BindRoughnessExport(module, exportName));
+  if (!filter) return false;
+  std::vector<double> work;
+  std::span<const double> heights = input;
+  if (Overlap(input, output)) {
+    work.assign(input.begin(), input.end());
+    heights = work;
+  }
+  return filter(heights.data(), output.data(), nullptr, static_cast<int32_t>(input.size()), dx, cutoff,
+                options) == 0;
+}
+
+// As CallFilterExportInto, into a new array.
 std::vector<double> CallFilterExport(RoughnessModule module, const char* exportName,
                                      std::span<const double> input, double dx, double cutoff,
                                      const void* options, bool& ok) {
   ok = false;
   if (input.empty() || !FitsInt32(input.size())) return {};
-  auto filter = reinterpret_cast<FilterExport>(BindRoughnessExport(module, exportName));
-  if (!filter) return {};
-  std::vector<double> work(input.begin(), input.end());
-  std::vector<double> output(input.size());
-  if (filter(work.data(), output.data(), nullptr, static_cast<int32_t>(input.size()), dx, cutoff,
-             options) != 0)
-    return {};
+  std::vector<double> output = core::MakeLargeColumn(input.size(), 0.0);
+  if (!CallFilterExportInto(module, exportName, input, dx, cutoff, options, output)) return {};
   ok = true;
   return output;
 }
@@ -68,6 +88,21 @@ std::string GetIso16610ExportName(int filterId) {
 std::vector<double> ApplyRoughnessFilter(std::span<const double> input, double totalLength,
                                          double cutoff, int filterId, bool& ok) {
   return ApplyIso16610Filter(input, SampleSpacing(totalLength, input.size()), cutoff, filterId, ok);
+}
+
+bool ApplyRoughnessFilterInto(std::span<const double> input, double totalLength, double cutoff, int filterId,
+                              std::span<double> output) {
+  if (!LoadIso16610Module()) return false;
+  const std::string name = GetIso16610ExportName(filterId);
+  if (name.empty()) return false;
+  return CallFilterExportInto(RoughnessModule::kIso16610, name.c_str(), input,
+                              SampleSpacing(totalLength, input.size()), cutoff, nullptr, output);
+}
+
+bool ApplyRobustSplineFilterInto(std::span<const double> input, double totalLength, double cutoff,
+                                 std::span<double> output) {
+  return CallFilterExportInto(RoughnessModule::kIso16610, "fnciso16610_32_open", input,
+                              SampleSpacing(totalLength, input.size()), cutoff, nullptr, output);
 }
 
 std::vector<double> ApplyIso16610Filter(std::span<const double> input, double dx, double cutoff,

@@ -24,6 +24,14 @@ std::string GetIso16610ExportName(int filterId);
 std::vector<double> ApplyRoughnessFilter(std::span<const double> input, double totalLength,
                                          double cutoff, int filterId, bool& ok);
 
+// As ApplyRoughnessFilter and ApplyRobustSplineFilter, writing the filtered values into output
+// (as long as input) instead of a new array; false on failure, output then undefined. No copy of
+// the input is made unless it overlaps output.
+bool ApplyRoughnessFilterInto(std::span<const double> input, double totalLength, double cutoff, int filterId,
+                              std::span<double> output);
+bool ApplyRobustSplineFilterInto(std::span<const double> input, double totalLength, double cutoff,
+                                 std::span<double> output);
+
 // The mean line (or envelope) of the kit filter with this id; no options are passed.
 std::vector<double> ApplyIso16610Filter(std::span<const double> input, double dx, double cutoff,
                                         int filterId, bool& ok);

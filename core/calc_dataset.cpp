@@ -12,6 +12,19 @@ namespace {
 constexpr size_t kMinFavoriteBytes = 8;  // name length and step count
 constexpr size_t kMinStepBytes = 8;      // operation id and parameter length
 
+// A favorite or step count: below 1 means none (unlike the generic lists, where a negative count
+// is damage); damaged (and 0) when the bytes left cannot hold that many elements.
+int32_t ReadFavoritesCount(SerializeCursor& cursor, size_t minElementBytes) {
+  int32_t count = 0;
+  SerializeRead(cursor, count);
+  if (count < 1) return 0;
+  if (static_cast<size_t>(count) > cursor.GetBytesLeft() / minElementBytes) {
+    cursor.MarkDamaged();
+    return 0;
+  }
+  return count;
+}
+
 void MergeFavorite(std::vector<Favorite>& list, Favorite favorite) {
   const auto same = std::find_if(list.begin(), list.end(),
                                  [&](const Favorite& f) { return f.name == favorite.name; });
@@ -52,11 +65,11 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   // Built on a copy, so that damaged bytes leave the list as it was.
   std::vector<Favorite> list;
   if (mode != kFavoritesReplace) list = favorites_;
-  const int32_t favoriteCount = cursor.ReadCount(kMinFavoriteBytes);
+  const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
   for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
     Favorite favorite;
     SerializeRead(cursor, favorite.name);
-    const int32_t stepCount = cursor.ReadCount(kMinStepBytes);
+    const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
     for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
       int32_t id = 0;
       CalcStep step;

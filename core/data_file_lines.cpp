@@ -2,32 +2,30 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace core {
 namespace {
 
-// A physical line is taken in pieces of at most this many bytes (the line end included).
-constexpr size_t kMaxLinePiece = 1999;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsTrimmedSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Cuts the pieces of data[pos, size) into lines and hands each to sink. A piece that may still
-// continue (no "\n" and shorter than a full piece) is left unless atEnd. Returns where the unused
-// rest begins.
+// Cuts data[pos, size) into lines at "\n" and hands each to sink. A line without its "\n" may
+// still continue and is left unless atEnd. Returns where the unused rest begins.
 template <class Sink>
-size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, Sink&& sink) {
+size_t SplitLines(const char* data, size_t pos, size_t size, bool atEnd, Sink&& sink) {
   while (pos < size) {
-    const size_t limit = size - pos < kMaxLinePiece ? size : pos + kMaxLinePiece;
-    const void* newline = std::memchr(data + pos, '\n', limit - pos);
-    size_t end = limit;
+    const void* newline = std::memchr(data + pos, '\n', size - pos);
+    size_t end = size;
     if (newline) {
       end = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
-    } else if (limit - pos < kMaxLinePiece && !atEnd) {
+    } else if (!atEnd) {
       return pos;  // the rest of this line is still to come
     }
     size_t first = pos;
@@ -44,20 +42,35 @@ size_t SplitPieces(const char* data, size_t pos, size_t size, bool atEnd, Sink&&
 
 void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines, bool atFileStart) {
   if (atFileStart && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-  SplitPieces(bytes.data(), 0, bytes.size(), true, [&](std::string_view line) { lines.push_back(line); });
+  SplitLines(bytes.data(), 0, bytes.size(), true, [&](std::string_view line) { lines.push_back(line); });
 }
 
 DataLineReader::DataLineReader(int fd, uint64_t limit, size_t chunkBytes)
     : fd_(fd),
       limit_(limit),
-      buffer_(new char[chunkBytes + kMaxLinePiece]),
-      capacity_(chunkBytes + kMaxLinePiece) {}
+      // The first read must see a whole byte-order mark.
+      buffer_(new char[std::max(chunkBytes, kByteOrderMark.size())]),
+      capacity_(std::max(chunkBytes, kByteOrderMark.size())) {}
 
 bool DataLineReader::Fill() {
   // Keeps the unfinished line and reads behind it until the buffer is full or the file ends.
   std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
   end_ -= begin_;
   begin_ = 0;
+  if (end_ == capacity_) {
+    // One line fills the whole buffer: lines are taken whole, so the buffer grows for it (doubling,
+    // but never beyond what is left to read).
+    const uint64_t left = limit_ - consumed_;
+    const size_t grown = left < capacity_ ? capacity_ + static_cast<size_t>(left) : capacity_ * 2;
+    std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
+    if (!larger) {
+      failed_ = true;
+      return false;
+    }
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = grown;
+  }
   const bool first = consumed_ == 0;
   while (end_ < capacity_ && consumed_ < limit_) {
     const uint64_t want = std::min<uint64_t>(capacity_ - end_, limit_ - consumed_);
@@ -83,7 +96,7 @@ bool DataLineReader::Next(std::vector<std::string_view>& lines) {
   while (lines.empty()) {
     if (begin_ == end_ && atEnd_) return false;
     if (!atEnd_ && !Fill()) return false;
-    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, [&](std::string_view line) { lines.push_back(line); });
+    begin_ = SplitLines(buffer_.get(), begin_, end_, atEnd_, [&](std::string_view line) { lines.push_back(line); });
     if (atEnd_) begin_ = end_;
   }
   return true;
@@ -96,7 +109,7 @@ bool DataLineReader::CountRest(size_t& lineCount, std::vector<std::string>& firs
   };
   while (!(begin_ == end_ && atEnd_)) {
     if (!atEnd_ && !Fill()) return false;
-    begin_ = SplitPieces(buffer_.get(), begin_, end_, atEnd_, count);
+    begin_ = SplitLines(buffer_.get(), begin_, end_, atEnd_, count);
     if (atEnd_) begin_ = end_;
   }
   return true;

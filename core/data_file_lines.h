@@ -1,7 +1,8 @@
 #pragma once
-// The lines of a text or CSV data file as the readers see them: a line ends after "\n" or after
-// 1999 bytes (a longer physical line gives several lines), white space is trimmed at both ends,
-// empty lines are dropped, and a UTF-8 byte-order mark at the very start is not part of the text.
+// The lines of a text or CSV data file as the readers see them: a line ends after "\n" or at the
+// end of the bytes read, and is taken whole however long it is (bounded only by the file); white
+// space is trimmed at both ends, empty lines are dropped, and a UTF-8 byte-order mark at the very
+// start is not part of the text.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines
 class DataLineReader {
  public:
   // Reads at most limit bytes of the open file descriptor fd (from its current position) in reads
-  // of about chunkBytes.
+  // of about chunkBytes; the buffer grows beyond chunkBytes only while one line does not fit.
   DataLineReader(int fd, uint64_t limit, size_t chunkBytes = size_t{8} << 20);
   DataLineReader(const DataLineReader&) = delete;
   DataLineReader& operator=(const DataLineReader&) = delete;

@@ -18,3 +18,14 @@ void ReserveLargeColumn(std::vector<double>& column, size_t n) {
 }
 
 }  // namespace core::data_file_detail
+
+namespace core {
+
+std::vector<double> MakeLargeColumn(size_t n, double fill) {
+  std::vector<double> column;
+  data_file_detail::ReserveLargeColumn(column, n);
+  column.assign(n, fill);
+  return column;
+}
+
+}  // namespace core

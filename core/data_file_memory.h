@@ -9,3 +9,10 @@ namespace core::data_file_detail {
 void ReserveLargeColumn(std::vector<double>& column, size_t n);
 
 }  // namespace core::data_file_detail
+
+namespace core {
+
+// A new column of n samples, each fill, in that large-column memory.
+std::vector<double> MakeLargeColumn(size_t n, double fill);
+
+}  // namespace core

@@ -2,6 +2,7 @@
 // first series, so the series may end with different lengths.
 #include "core/data_file.h"
 #include "core/data_file_cells.h"
+#include "core/data_file_memory.h"
 
 namespace core {
 namespace data_file_detail {
@@ -44,7 +45,7 @@ std::vector<std::vector<double>> ParseText(const std::vector<std::basic_string_v
     return columns;
   }
   columns.resize(layout.columnCount);
-  for (auto& column : columns) column.reserve(lines.size() - layout.firstData);
+  for (auto& column : columns) ReserveLargeColumn(column, lines.size() - layout.firstData);
   labels = std::move(layout.labels);
   AppendTextRows(lines.data() + layout.firstData, lines.size() - layout.firstData, columns);
   return columns;

@@ -59,6 +59,12 @@ bool IsValidMatName(const std::string& name);
 // allowed by "_", character by character of the decoded text ("Höhe" gives "H_he"). An empty name
 // stays empty.
 std::string MakeValidMatName(const std::string& name);
+// The names under which the series of one written MAT file are stored, one per label in file
+// order: each label repaired by MakeValidMatName; a name left empty becomes "x" and the series'
+// position counted from 1 ("x1", "x2", ...); a name already given to an earlier series of the file
+// gets "_2", "_3", ... appended (the first suffix that is still free). An empty level-4 name would
+// end the reader at that item, and two arrays of one name overwrite each other when read.
+std::vector<std::string> MakeMatNamesForWriting(const std::vector<std::string>& labels);
 
 // Reads a level-4 or level-5 file: the series in file order, their names and (level 5) the
 // parameter map, which it replaces. False when the file cannot be read or is no MAT file; the

@@ -1,4 +1,6 @@
 // The MAT name rule and its repair.
+#include <set>
+
 #include "core/mat_file.h"
 #include "platform/text_codec.h"
 
@@ -33,6 +35,28 @@ std::string MakeValidMatName(const std::string& name) {
     if (!IsNameCharacter(text[i])) text[i] = L'_';
   }
   return platform::EncodeNarrowText(text);
+}
+
+std::vector<std::string> MakeMatNamesForWriting(const std::vector<std::string>& labels) {
+  std::vector<std::string> names;
+  names.reserve(labels.size());
+  std::set<std::string> given;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    std::string name = MakeValidMatName(labels[i]);
+    if (name.empty()) name = "x" + std::to_string(i + 1);
+    if (given.count(name)) {
+      // "h_2" may itself be taken (by a label of that spelling), so the suffix counts on.
+      std::string candidate;
+      for (int suffix = 2;; ++suffix) {
+        candidate = name + "_" + std::to_string(suffix);
+        if (!given.count(candidate)) break;
+      }
+      name = std::move(candidate);
+    }
+    given.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 //
 // A buffer may see only a prefix of its storage (Prefix), so cutting series to a common length
 // copies nothing either.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -17,10 +18,15 @@ namespace core {
 
 class SampleBuffer {
  public:
+  using value_type = double;
+  using const_iterator = const double*;
+  using iterator = const double*;
+  using size_type = size_t;
+
   SampleBuffer() = default;
   // Takes the vector's storage as it is (huge-page memory of the importer stays where it is).
   SampleBuffer(std::vector<double>&& samples)  // NOLINT: implicit, a moved vector becomes a buffer
-      : m_storage(std::make_shared<const std::vector<double>>(std::move(samples))),
+      : m_storage(std::make_shared<std::vector<double>>(std::move(samples))),
         m_size(m_storage->size()) {}
   // A new buffer holding a copy of samples.
   static SampleBuffer Copy(std::span<const double> samples) {
@@ -31,6 +37,8 @@ class SampleBuffer {
   bool empty() const { return m_size == 0; }
   const double* data() const { return m_storage ? m_storage->data() : nullptr; }
   const double& operator[](size_t i) const { return (*m_storage)[i]; }
+  const double& front() const { return (*m_storage)[0]; }
+  const double& back() const { return (*m_storage)[m_size - 1]; }
   const double* begin() const { return data(); }
   const double* end() const { return data() + m_size; }
   std::span<const double> span() const { return {data(), m_size}; }
@@ -44,6 +52,39 @@ class SampleBuffer {
   }
   // A private copy to change; the caller wraps it into a new buffer when done.
   std::vector<double> ToVector() const { return std::vector<double>(begin(), end()); }
+  // The samples as a vector of one's own, leaving this buffer empty: the storage itself when no
+  // other owner holds it (no copy), else a copy. For a column that leaves the series (the index).
+  std::vector<double> Release() {
+    std::vector<double> samples;
+    if (m_storage && m_storage.use_count() == 1) {
+      samples = std::move(*m_storage);
+      samples.resize(m_size);
+    } else {
+      samples = ToVector();
+    }
+    *this = SampleBuffer();
+    return samples;
+  }
+
+  // Appends samples (live updating). Samples that another owner sees are never changed: when this
+  // buffer sees its whole storage and the storage has room, the samples go behind the end in
+  // place (the other owners see only their shorter prefix, and the storage does not move); else
+  // a new storage with room to grow takes a copy, so a series that keeps growing is copied a
+  // logarithmic number of times.
+  void Append(std::span<const double> samples) {
+    if (samples.empty()) return;
+    if (m_storage && m_size == m_storage->size() && m_storage->capacity() - m_size >= samples.size()) {
+      m_storage->insert(m_storage->end(), samples.begin(), samples.end());
+    } else {
+      const size_t needed = m_size + samples.size();
+      auto grown = std::make_shared<std::vector<double>>();
+      grown->reserve(std::max(needed, m_size + m_size / 2));
+      grown->insert(grown->end(), begin(), end());
+      grown->insert(grown->end(), samples.begin(), samples.end());
+      m_storage = std::move(grown);
+    }
+    m_size += samples.size();
+  }
 
   // Whether both see the same storage (and so the same samples, as far as both reach).
   bool SharesStorageWith(const SampleBuffer& other) const {
@@ -53,7 +94,8 @@ class SampleBuffer {
   long UseCount() const { return m_storage.use_count(); }
 
  private:
-  std::shared_ptr<const std::vector<double>> m_storage;
+  // Never changed through this pointer while shared; only Release moves out of a sole owner's storage.
+  std::shared_ptr<std::vector<double>> m_storage;
   size_t m_size = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/data_file_memory.h"
 #include "core/log.h"
 #include "platform/folders.h"
 #include "platform/message_sink.h"
@@ -137,6 +138,7 @@ bool ReadBinaryDoubles(const std::wstring& path, std::vector<std::vector<double>
     std::fseek(f, 0, SEEK_SET);
   }
   const uint64_t expected = size / 8 * 8;
+  data_file_detail::ReserveLargeColumn(values, expected / 8);
   values.assign(expected / 8, 0.0);
   uint64_t read = 0;
   errno = 0;

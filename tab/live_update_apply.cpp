@@ -93,10 +93,11 @@ bool SGTabModel::ApplyUpdateChunk(const UpdateChunk& chunk) {
             << std::endl;
       }
     }
+    // With the steps gone the displayed series are the loaded ones again: one shared buffer each,
+    // extended in place where nobody else sees its end (SampleBuffer::Append).
     for (size_t i = 0; i < m_rawSeries.size(); ++i) {
-      const std::vector<double>& values = chunk.series[i];
-      m_rawSeries[i].insert(m_rawSeries[i].end(), values.begin(), values.end());
-      m_displayedSeries[i].insert(m_displayedSeries[i].end(), values.begin(), values.end());
+      m_rawSeries[i].Append(chunk.series[i]);
+      m_displayedSeries[i] = m_rawSeries[i];
     }
     if (m_indexColumn < 1) {
       // x is the 1-based sample position.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <span>
 
 #include "core/data_file.h"
 #include "core/display_dataset.h"
@@ -31,7 +32,7 @@ class LoadingGuard {
   bool& flag_;
 };
 
-bool AllFinite(const std::vector<double>& values) {
+bool AllFinite(std::span<const double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
@@ -54,8 +55,11 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   // A load that goes on to follow the file (asked for, or into a following tab) takes whole lines.
   const bool follow = (startUpdating || m_updating) && CanFollowFile();
   std::map<std::string, double> matParameters;  // not kept by the tab
-  bool result =
-      core::LoadDataFile(path, m_rawSeries, m_names, m_columnKinds, m_fileEndPosition, matParameters, follow);
+  std::vector<std::vector<double>> columns;
+  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, follow);
+  // The columns' storage becomes the buffers as it is; displayed and loaded series share it.
+  m_rawSeries.assign(std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
+  columns.clear();
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
@@ -96,7 +100,9 @@ void SGTabModel::ChooseIndexSeries() {
     SetDefaultIndex(m_sampleCount);
   } else {
     const auto at = static_cast<size_t>(c - 1);
-    m_indexX = std::move(m_rawSeries[at]);
+    // The displayed copy of the column goes first, so that the index takes its storage uncopied.
+    m_displayedSeries.clear();
+    m_indexX = m_rawSeries[at].Release();
     m_rawSeries.erase(m_rawSeries.begin() + static_cast<std::ptrdiff_t>(at));
     m_displayedSeries = m_rawSeries;
     m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());

@@ -73,8 +73,8 @@ void SGTabModel::TruncateToCommonLength() {
   size_t m = m_rawSeries.front().size();
   for (const auto& series : m_rawSeries) m = std::min(m, series.size());
   m_sampleCount = static_cast<int>(m);
-  for (auto& series : m_rawSeries) series.resize(std::min(series.size(), m));
-  for (auto& series : m_displayedSeries) series.resize(std::min(series.size(), m));
+  for (auto& series : m_rawSeries) series = series.Prefix(m);
+  for (auto& series : m_displayedSeries) series = series.Prefix(m);
   // The index keeps one entry per sample.
   if (m_indexX.size() > m) m_indexX.resize(m);
   m_indexMap.Truncate(m);
@@ -97,8 +97,8 @@ void SGTabModel::UpdateHeaderCheck() {
 
 void SGTabModel::AddSeries(std::vector<double> samples, std::wstring name) {
   m_names.push_back(std::move(name));
-  m_displayedSeries.push_back(samples);
-  m_rawSeries.push_back(std::move(samples));
+  m_rawSeries.emplace_back(std::move(samples));
+  m_displayedSeries.push_back(m_rawSeries.back());
   TruncateToCommonLength();
   m_steps.emplace_back();
   AppendListRow(m_rawSeries.size() - 1);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/calc_step.h"
+#include "core/sample_buffer.h"
 #include "tab/index_series.h"
 #include "tab/live_update_reader.h"
 #include "tab/series_colors.h"
@@ -225,8 +226,10 @@ class SGTabModel {
   int64_t m_fileEndPosition = 0;
   LiveUpdateState m_live;
   // series
-  std::vector<std::vector<double>> m_rawSeries;
-  std::vector<std::vector<double>> m_displayedSeries;
+  // The loaded and the displayed samples share one buffer until a step gives the displayed series
+  // samples of its own; nobody changes a buffer in place.
+  std::vector<core::SampleBuffer> m_rawSeries;
+  std::vector<core::SampleBuffer> m_displayedSeries;
   std::vector<double> m_statMax;
   std::vector<int> m_statMaxIndex;
   std::vector<double> m_statMin;

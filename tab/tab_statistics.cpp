@@ -34,7 +34,7 @@ struct ValidExtremes {
 // The extremes of the valid samples of series[first..last]. When the plain extremes are valid they
 // are these (every other sample lies between them), so the second scan runs only for series that
 // hold invalid samples at an extreme.
-ValidExtremes FindValidExtremes(const std::vector<double>& series, int first, int last, const calc::SeriesStatistics& s) {
+ValidExtremes FindValidExtremes(std::span<const double> series, int first, int last, const calc::SeriesStatistics& s) {
   ValidExtremes e;
   if (core::IsValidValue(s.max) && core::IsValidValue(s.min)) {
     e.max = s.max;

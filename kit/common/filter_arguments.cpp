@@ -16,7 +16,7 @@ int32_t CheckFilterArguments(const double* heights, const double* output, int32_
 
 FilterInput::FilterInput(const double* source, const double* output, const unsigned char* mask,
                          int32_t n, double marker_)
-    : weights(static_cast<std::size_t>(n)), marker(marker_) {
+    : marker(marker_) {
   const std::size_t count = static_cast<std::size_t>(n);
   const auto in = reinterpret_cast<std::uintptr_t>(source), out = reinterpret_cast<std::uintptr_t>(output);
   const std::uintptr_t bytes = count * sizeof(double);
@@ -26,15 +26,35 @@ FilterInput::FilterInput(const double* source, const double* output, const unsig
     source = copy_.data();
   }
   heights = std::span<const double>(source, count);
+  std::size_t firstMissing = count;
   for (std::size_t i = 0; i < count; ++i) {
+    if (IsMissingSample(source[i], marker) || (mask && mask[i] == 0)) {
+      firstMissing = i;
+      break;
+    }
+  }
+  allPresent_ = firstMissing == count;
+  if (allPresent_) return;
+  weights_.assign(count, 1.0);
+  for (std::size_t i = firstMissing; i < count; ++i) {
     const bool present = !IsMissingSample(source[i], marker) && (!mask || mask[i] != 0);
-    weights[i] = present ? 1.0 : 0.0;
+    weights_[i] = present ? 1.0 : 0.0;
   }
 }
 
+std::span<const double> FilterInput::Weights() const {
+  if (weights_.size() != heights.size()) weights_.assign(heights.size(), 1.0);
+  return weights_;
+}
+
 void FilterInput::MarkMissing(std::span<double> result) const {
+  if (allPresent_) {
+    for (double& r : result)
+      if (r == kMissingValue) r = marker;
+    return;
+  }
   for (std::size_t i = 0; i < result.size(); ++i)
-    if (weights[i] == 0.0 || result[i] == kMissingValue) result[i] = marker;
+    if (weights_[i] == 0.0 || result[i] == kMissingValue) result[i] = marker;
 }
 
 }  // namespace kit

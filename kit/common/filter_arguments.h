@@ -36,13 +36,22 @@ struct FilterInput {
               double marker);
 
   std::span<const double> heights;
-  WorkVector<double> weights;
   double marker;
+
+  // The n weights. Without a mask and a missing sample they are all 1 and are only built here, on
+  // the first call: a long profile's weight array is fresh memory that costs more than the filter.
+  std::span<const double> Weights() const;
+  // The weights, or an empty span when every sample is present (for filters that take that as
+  // unit weights).
+  std::span<const double> WeightsOrNone() const { return allPresent_ ? std::span<const double>() : Weights(); }
+  bool AllPresent() const { return allPresent_; }
 
   // Puts the marker where the input sample was missing or the filter found nothing to compute.
   void MarkMissing(std::span<double> result) const;
 
  private:
+  mutable WorkVector<double> weights_;
+  bool allPresent_ = true;
   WorkVector<double> copy_;
 };
 

@@ -98,6 +98,11 @@ void GaussianRegressionFilter::Apply(std::span<const double> heights_um,
   const double floor = 1e-11 * gaussSum_;
   const bool unitWeights =
       std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
+  WorkVector<double> ones;
+  if (weights.empty() && !(unitWeights && degree_ == 0)) {
+    ones.assign(n, 1.0);
+    weights = ones;
+  }
 
   if (unitWeights && degree_ == 0) {
     // The Gaussian filter: one correlation; the sum of the weights present needs no transform:

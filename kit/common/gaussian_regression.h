@@ -22,7 +22,8 @@ class GaussianRegressionFilter {
   GaussianRegressionFilter(std::size_t n, double dx, double cutoff, int degree, ProfileKind kind);
 
   // meanLine[i] gets kMissingValue where the weights around i leave nothing to fit. heights and
-  // meanLine hold n values each and may not overlap.
+  // meanLine hold n values each and may not overlap; weights holds n values, or none for unit
+  // weights (every sample present).
   void Apply(std::span<const double> heights_um, std::span<const double> weights,
              std::span<double> meanLine_um);
 

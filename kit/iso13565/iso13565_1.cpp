@@ -17,10 +17,10 @@ KIT_EXPORT int32_t fnciso13565_1(ISO16610_FILTER_ARGS) {
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
     kit::GaussianRegressionFilter gaussian(line.size(), dx, cutoff, 0, kit::ProfileKind::Open);
     kit::WorkVector<double> first(line.size());
-    gaussian.Apply(in.heights, in.weights, first);
+    gaussian.Apply(in.heights, in.WeightsOrNone(), first);
     kit::WorkVector<double> suppressed(in.heights.begin(), in.heights.end());
     for (std::size_t i = 0; i < suppressed.size(); ++i)
-      if (in.weights[i] != 0.0 && first[i] != kit::kMissingValue) suppressed[i] = std::max(suppressed[i], first[i]);
-    gaussian.Apply(suppressed, in.weights, line);
+      if ((in.AllPresent() || in.Weights()[i] != 0.0) && first[i] != kit::kMissingValue) suppressed[i] = std::max(suppressed[i], first[i]);
+    gaussian.Apply(suppressed, in.WeightsOrNone(), line);
   });
 }

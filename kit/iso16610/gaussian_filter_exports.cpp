@@ -14,7 +14,7 @@
 KIT_EXPORT int32_t fnciso16610_21_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
-    kit::GaussianRegressionFilter(line.size(), dx, cutoff, 0, kit::ProfileKind::Open).Apply(in.heights, in.weights, line);
+    kit::GaussianRegressionFilter(line.size(), dx, cutoff, 0, kit::ProfileKind::Open).Apply(in.heights, in.WeightsOrNone(), line);
   });
 }
 
@@ -27,6 +27,6 @@ KIT_EXPORT int32_t fnciso16610_21_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   if (dx > 0 && !kit::ClosedKernelFits(dx, cutoff, 0)) return ISO16610_ERROR_BAD_CUTOFF;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
-    kit::GaussianRegressionFilter(line.size(), dx, cutoff, 0, kit::ProfileKind::Closed).Apply(in.heights, in.weights, line);
+    kit::GaussianRegressionFilter(line.size(), dx, cutoff, 0, kit::ProfileKind::Closed).Apply(in.heights, in.WeightsOrNone(), line);
   });
 }

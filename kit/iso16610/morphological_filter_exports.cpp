@@ -58,7 +58,7 @@ int32_t MorphologicalExport(kit::MorphologicalOperation operation, const double*
       element = kit::MakeDisc(cutoff, dx, count - 1);
     }
     std::unique_ptr<bool[]> valid(new bool[count]);
-    for (std::size_t i = 0; i < count; ++i) valid[i] = input.weights[i] != 0.0;
+    for (std::size_t i = 0; i < count; ++i) valid[i] = input.Weights()[i] != 0.0;
     const std::span<double> result(output, count);
     kit::ApplyMorphology(operation, input.heights, std::span<const bool>(valid.get(), count), element, result);
     input.MarkMissing(result);

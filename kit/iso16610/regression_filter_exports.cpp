@@ -15,9 +15,9 @@ int32_t RegressionExport(const double* heights, double* output, const unsigned c
   return kit::RunMeanLineExport(
       heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
         kit::GaussianRegressionFilter filter(line.size(), dx, cutoff, degree, kind);
-        if (!robust) return filter.Apply(in.heights, in.weights, line);
+        if (!robust) return filter.Apply(in.heights, in.WeightsOrNone(), line);
         kit::RobustReweighting(
-            in.heights, in.weights,
+            in.heights, in.Weights(),
             [&](std::span<const double> weights, std::span<double> meanLine) {
               filter.Apply(in.heights, weights, meanLine);
             },

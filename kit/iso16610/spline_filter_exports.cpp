@@ -15,7 +15,7 @@
 KIT_EXPORT int32_t fnciso16610_22_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
-    kit::SplineFilter(in.heights, in.weights, dx, cutoff, kit::ProfileKind::Open, line);
+    kit::SplineFilter(in.heights, in.Weights(), dx, cutoff, kit::ProfileKind::Open, line);
   });
 }
 
@@ -27,7 +27,7 @@ KIT_EXPORT int32_t fnciso16610_22_open(ISO16610_FILTER_ARGS) {
 KIT_EXPORT int32_t fnciso16610_22_closed(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
-    kit::SplineFilter(in.heights, in.weights, dx, cutoff, kit::ProfileKind::Closed, line);
+    kit::SplineFilter(in.heights, in.Weights(), dx, cutoff, kit::ProfileKind::Closed, line);
   });
 }
 
@@ -41,7 +41,7 @@ KIT_EXPORT int32_t fnciso16610_32_open(ISO16610_FILTER_ARGS) {
   (void)options;
   return kit::RunMeanLineExport(heights, output, mask, n, dx, cutoff, [&](const kit::FilterInput& in, std::span<double> line) {
     kit::RobustReweighting(
-        in.heights, in.weights,
+        in.heights, in.Weights(),
         [&](std::span<const double> weights, std::span<double> meanLine) {
           kit::SplineFilter(in.heights, weights, dx, cutoff, kit::ProfileKind::Open, meanLine);
         },

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
 
 #include "app/batch_mode.h"
 #include "app/batch_output.h"
@@ -11,6 +15,7 @@
 #include "core/favorites_file.h"
 #include "core/mat_file.h"
 #include "core/utilities.h"
+#include "platform/number_text.h"
 #include "platform/text_codec.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -124,6 +129,107 @@ TEST_F(BatchModeTest, LevelFourFromLevelFourInput) {
   EXPECT_EQ(data.series()[0].name, "h");
   const auto h = data.series()[0].Values();
   EXPECT_EQ(std::vector<double>(h.begin(), h.end()), (std::vector<double>{1, 2, 3}));
+}
+
+// Series names of MAT outputs: repaired, never empty, never repeated. Each case's series are
+// listed as (expected name, values); the input is passed through unchanged (empty favorite names).
+struct MatNamesCase {
+  const char* what;
+  std::string input;
+  std::vector<std::pair<std::string, std::vector<double>>> series;
+};
+
+class BatchMatNamesTest : public BatchModeTest {
+ protected:
+  std::vector<MatNamesCase> WriteInputs() {
+    WriteFileBytes(temp_ / "one_label.txt", "a\n1 2\n3 4\n");
+    WriteFileBytes(temp_ / "umlaut.txt", "H\xC3\xB6he\n1\n2\n");
+    WriteFileBytes(temp_ / "equal.txt", "h h g\n1 2 3\n4 5 6\n");
+    WriteFileBytes(temp_ / "unlabelled.txt", "1 2 3\n4 5 6\n");
+    WriteFileBytes(temp_ / "raw.bin", std::string("\0\0\0\0\0\0\xF0\x3F\0\0\0\0\0\0\0\x40", 16));  // 1, 2
+    core::MatFileData five;
+    five.AddOwnedSeries("2nd", {1, 2});
+    five.AddOwnedSeries("ok", {3, 4});
+    EXPECT_TRUE(core::WriteMatV5File(temp_ / "five.mat", five));
+    core::MatFileData four;
+    four.AddOwnedSeries("2nd", {1, 2});
+    four.AddOwnedSeries("H\xC3\xB6he", {3, 4});
+    four.AddOwnedSeries("h", {5, 6});
+    four.AddOwnedSeries("h", {7, 8});
+    EXPECT_TRUE(core::WriteMatV4File(temp_ / "four.mat", four));
+    return {
+        {"label missing (level 5)", "one_label.txt", {{"a", {1, 3}}, {"x2", {2, 4}}}},
+        {"first character no letter (level 5)", "five.mat", {{"xnd", {1, 2}}, {"ok", {3, 4}}}},
+        {"umlaut (level 5)", "umlaut.txt", {{"H_he", {1, 2}}}},
+        {"two equal labels (level 5)", "equal.txt", {{"h", {1, 4}}, {"h_2", {2, 5}}, {"g", {3, 6}}}},
+        {"three empty labels (level 5)", "unlabelled.txt", {{"x1", {1, 4}}, {"x2", {2, 5}}, {"x3", {3, 6}}}},
+        {"raw doubles input (level 5)", "raw.bin", {{"x1", {1, 2}}}},
+        {"repaired and repeated names (level 4)", "four.mat",
+         {{"xnd", {1, 2}}, {"H_he", {3, 4}}, {"h", {5, 6}}, {"h_2", {7, 8}}}},
+    };
+  }
+
+  // Runs batch mode on the case's input; returns the output path, empty on failure.
+  std::string RunCase(const MatNamesCase& c, size_t index) {
+    std::string names;
+    for (size_t i = 1; i < c.series.size(); ++i) names += "\u00A7";
+    const std::string output = "names" + std::to_string(index) + ".mat";
+    const auto r = Batch(c.input, names, output);
+    EXPECT_EQ(r.exitCode, kBatchSucceeded) << c.what << "\n" << r.output;
+    return r.exitCode == kBatchSucceeded ? temp_ / output : std::string();
+  }
+};
+
+TEST_F(BatchMatNamesTest, ReadBackByOurReader) {
+  const auto cases = WriteInputs();
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const MatNamesCase& c = cases[k];
+    const std::string output = RunCase(c, k);
+    if (output.empty()) continue;
+    EXPECT_EQ(core::IsMatV4File(output), c.input == "four.mat") << c.what;
+    std::vector<std::vector<double>> series;
+    std::vector<std::string> names;
+    std::map<std::string, double> parameters;
+    ASSERT_TRUE(core::LoadMatFile(Wide(output), series, names, parameters)) << c.what;
+    std::vector<std::pair<std::string, std::vector<double>>> read;
+    for (size_t i = 0; i < series.size() && i < names.size(); ++i) read.emplace_back(names[i], series[i]);
+    EXPECT_EQ(read, c.series) << c.what;
+  }
+}
+
+TEST_F(BatchMatNamesTest, ReadBackByScipy) {
+  // Prints "name=v1,v2" per array; 77 when scipy is missing.
+  const std::string script =
+      "import sys\n"
+      "try:\n"
+      "    import scipy.io\n"
+      "except ImportError:\n"
+      "    sys.exit(77)\n"
+      "import warnings\n"
+      "warnings.simplefilter('ignore')\n"
+      "m = scipy.io.loadmat(sys.argv[1])\n"
+      "for k in sorted(m):\n"
+      "    if k not in ('__header__', '__version__', '__globals__'):\n"
+      "        print(k + '=' + ','.join(repr(float(v)) for v in m[k].ravel()))\n";
+  const auto cases = WriteInputs();
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const MatNamesCase& c = cases[k];
+    const std::string output = RunCase(c, k);
+    if (output.empty()) continue;
+    const auto r = RunProgram("/usr/bin/python3", {"-c", script, output}, {}, 60);
+    if (r.exitCode == 77) GTEST_SKIP() << "scipy is not installed";
+    ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.output;
+    std::set<std::string> expected;
+    for (const auto& [name, values] : c.series) {
+      std::string line = name + "=";
+      for (size_t i = 0; i < values.size(); ++i) line += (i ? "," : "") + platform::FormatC("%.1f", values[i]);
+      expected.insert(line);
+    }
+    std::set<std::string> read;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) read.insert(line);
+    EXPECT_EQ(read, expected) << c.what;
+  }
 }
 
 TEST_F(BatchModeTest, FailuresEndWithTheirCodeAndNoOutput) {

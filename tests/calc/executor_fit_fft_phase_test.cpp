@@ -229,10 +229,10 @@ class RecordingProgress : public SGCalcProgressInterface {
 TEST(FitOperationsTest, FitsReportProgressUnwrappingDoesNot) {
   RecordingProgress progress;
   std::wstring output;
-  ExecuteOperation(13, L"", output, 0, {{1, 2, 4, 8}}, &progress);
+  ExecuteOperation(13, L"", output, 0, std::vector<Series>{{1, 2, 4, 8}}, &progress);
   EXPECT_EQ(progress.reported, (std::vector<int>{25, 50, 75, 100}));
   progress.reported.clear();
-  ExecuteOperation(41, L"", output, 0, {{1, 2, 4, 8}}, &progress);
+  ExecuteOperation(41, L"", output, 0, std::vector<Series>{{1, 2, 4, 8}}, &progress);
   EXPECT_TRUE(progress.reported.empty());
 }
 

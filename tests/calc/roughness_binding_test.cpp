@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "calc/roughness_kit_modules.h"
 #include "platform/message_sink.h"
@@ -95,6 +97,35 @@ TEST_F(RoughnessBindingTest, EveryFilterIdReachesItsExportWithTheArgumentsGiven)
     EXPECT_EQ(call.cutoff, 0.8);
     EXPECT_FALSE(call.maskGiven);
     EXPECT_FALSE(call.optionsGiven) << "plain filter calls pass no options, whatever the id";
+  }
+}
+
+TEST_F(RoughnessBindingTest, KitReadsTheCallersInputUnlessItOverlapsTheOutput) {
+  // One storage for input and output; the output starts at outAt, the input at 2.
+  const struct {
+    const char* what;
+    std::size_t outAt;
+    bool copied;
+  } cases[] = {
+      {"separate", 20, false},
+      {"in place", 2, true},
+      {"output one behind the input", 1, true},
+      {"output one ahead of the input", 3, true},
+      {"output right behind the input's end", 12, false},
+  };
+  constexpr std::size_t kN = 10, kInAt = 2;
+  for (const auto& c : cases) {
+    std::vector<double> storage(40, -1.0);
+    const std::vector<double> ramp = Ramp(kN);
+    std::copy(ramp.begin(), ramp.end(), storage.begin() + kInAt);
+    const std::span<const double> input(storage.data() + kInAt, kN);
+    const std::span<double> output(storage.data() + c.outAt, kN);
+    ASSERT_TRUE(ApplyRoughnessFilterInto(input, 2.5, 0.8, 0, output)) << c.what;
+    const FakeKitCall& call = Last(iso16610_);
+    EXPECT_EQ(call.heights == input.data(), !c.copied) << c.what;
+    EXPECT_EQ(call.output, output.data()) << c.what;
+    EXPECT_EQ(call.dx, 0.25) << c.what;
+    for (std::size_t i = 0; i < kN; ++i) EXPECT_EQ(output[i], ramp[i] + FakeKitFilterOffset(0)) << c.what << " at " << i;
   }
 }
 

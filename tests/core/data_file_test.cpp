@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -210,12 +211,11 @@ TEST(DataFileLines, SplitLikeTheTextReaders) {
   const std::string longLine(2500, 'x');
   const std::string bytes = "\xEF\xBB\xBF" "1 2\r\n   \r\n\t3 4 \n" + longLine + "\n\n5 6";
   core::SplitDataLines(bytes, lines);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "1 2");  // no byte-order mark, no CR
   EXPECT_EQ(lines[1], "3 4");
-  EXPECT_EQ(lines[2].size(), 1999u);  // a physical line of 2500 bytes is taken in two pieces
-  EXPECT_EQ(lines[3].size(), 501u);
-  EXPECT_EQ(lines[4], "5 6");  // no final line end
+  EXPECT_EQ(lines[2], longLine);  // a long physical line is one line
+  EXPECT_EQ(lines[3], "5 6");  // no final line end
 }
 
 class DataFileLoad : public testing::Test {
@@ -264,6 +264,52 @@ TEST_F(DataFileLoad, TextFailures) {
   EXPECT_TRUE(few.series.empty());
   EXPECT_TRUE(few.labels.empty());
   EXPECT_EQ(few.end, static_cast<int64_t>(oneLine.size()));  // set all the same
+}
+
+// A long line is one row, however long and wherever it lies: also across the 8 MB reads of the
+// file. The line carries the row's two values and then cells beyond the column count.
+TEST_F(DataFileLoad, LongLinesAreOneRow) {
+  constexpr size_t kReadChunk = size_t{8} << 20;
+  struct Case {
+    const char* what;
+    size_t lineBytes;
+    size_t bytesBefore;  // where the long line starts (about)
+  };
+  const Case cases[] = {
+      {"2403 bytes", 2403, 100},
+      {"2403 bytes across a read", 2403, kReadChunk - 1200},
+      {"5 MB", 5u << 20, 100},
+      {"5 MB across a read", 5u << 20, kReadChunk - (1u << 20)},
+  };
+  for (const bool csv : {false, true}) {
+    const char sep = csv ? ';' : ' ';
+    for (const Case& c : cases) {
+      const std::string header = std::string("a") + sep + "b\n";
+      const std::string shortRow = std::string("1") + sep + "2\n";
+      const size_t before = (c.bytesBefore - header.size()) / shortRow.size();
+      std::string line = std::string("3") + sep + "4";
+      while (line.size() + 2 <= c.lineBytes - 1) line += std::string(1, sep) + "7";
+      line.resize(c.lineBytes - 1, '7');
+      line += '\n';
+      std::string content = header;
+      content.reserve(header.size() + before * shortRow.size() + line.size() + 4);
+      for (size_t i = 0; i < before; ++i) content += shortRow;
+      content += line + "5" + sep + "6\n";
+
+      const Loaded r = Load(Write(csv ? "long.csv" : "long.txt", content));
+      const std::string what = std::string(c.what) + (csv ? " (csv)" : " (text)");
+      ASSERT_TRUE(r.ok) << what;
+      ASSERT_EQ(r.series.size(), 2u) << what;
+      for (size_t k = 0; k < 2; ++k) {
+        const std::vector<double>& column = r.series[k];
+        ASSERT_EQ(column.size(), before + 2) << what;
+        EXPECT_EQ(std::count(column.begin(), column.end(), k + 1.0), static_cast<long>(before)) << what;
+        EXPECT_EQ(column[before], k + 3.0) << what;
+        EXPECT_EQ(column[before + 1], k + 5.0) << what;
+      }
+      EXPECT_EQ(r.end, static_cast<int64_t>(content.size())) << what;
+    }
+  }
 }
 
 TEST_F(DataFileLoad, ReadOnlyFileAndEndPositionOfWhatWasRead) {

@@ -87,6 +87,29 @@ TEST_F(FavoritesFileTest, FileThatDoesNotOpenChangesNothing) {
   EXPECT_EQ(record.GetFavorites(), before);
 }
 
+TEST_F(FavoritesFileTest, CountsBelowOneAreNoDamage) {
+  // A favorite "F" with the given step count and no step bytes.
+  const auto stepless = [](uint32_t steps) { return Le(1, 4) + Le(1, 4) + "F" + Le(steps, 4); };
+  struct Case {
+    const char* what;
+    std::string favorites;
+    std::vector<Favorite> read;  // in replace mode
+  };
+  const Case cases[] = {
+      {"favorite count 0", Le(0, 4), {}},
+      {"favorite count -1", Le(0xFFFFFFFF, 4), {}},
+      {"step count 0", stepless(0), {Favorite{{}, L"F"}}},
+      {"step count -1", stepless(0xFFFFFFFF), {Favorite{{}, L"F"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder / "counts.sgf";
+    WriteFileBytes(path, Le(c.favorites.size(), 8) + c.favorites);
+    EXPECT_EQ(core::ReadFavoritesFile(Wide(path), core::kFavoritesReplace, record), FavoritesFileResult::kRead);
+    EXPECT_EQ(record.GetFavorites(), c.read);
+  }
+}
+
 TEST_F(FavoritesFileTest, DamagedAndHostileFilesChangeNothing) {
   const std::string valid = ReadFileBytes(SG_TEST_DATA_DIR "/settings/two_favorites.sgf");
   ASSERT_GT(valid.size(), 20u);
@@ -104,7 +127,7 @@ TEST_F(FavoritesFileTest, DamagedAndHostileFilesChangeNothing) {
       {"length 2^32 + 4 (4 in its low half)", Le((1ull << 32) + 4, 8) + Le(0, 4)},
       {"favorites bytes cut inside", Le(body.size() - 10, 8) + body.substr(0, body.size() - 10)},
       {"favorite count INT32_MAX", Le(4, 8) + Le(0x7FFFFFFF, 4)},
-      {"negative favorite count", Le(4, 8) + Le(0xFFFFFFFF, 4)},
+      {"negative name length", Le(12, 8) + Le(1, 4) + Le(0xFFFFFFFF, 4) + Le(0, 4)},
       {"name length over the bytes", Le(12, 8) + Le(1, 4) + Le(1000, 4) + Le(0, 4)},
   };
   for (const auto& c : cases) {

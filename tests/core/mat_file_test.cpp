@@ -159,6 +159,25 @@ TEST(MatNames, RuleAndRepair) {
   }
 }
 
+TEST(MatNames, NamesForWriting) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Names labels, names;
+  };
+  const Case cases[] = {
+      {"valid names stay", {"a", "b"}, {"a", "b"}},
+      {"repaired first", {"2nd", "H\xC3\xB6he"}, {"xnd", "H_he"}},
+      {"empty by position", {"", "a", ""}, {"x1", "a", "x3"}},
+      {"repeats numbered", {"h", "h", "g", "h"}, {"h", "h_2", "g", "h_3"}},
+      {"equal after repair", {"a-b", "a_b"}, {"a_b", "a_b_2"}},
+      {"suffix already taken", {"h_2", "h", "h"}, {"h_2", "h", "h_3"}},
+      {"empty meets a label", {"x2", ""}, {"x2", "x2_2"}},
+      {"no labels", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(core::MakeMatNamesForWriting(c.labels), c.names) << c.what;
+}
+
 class MatWriter : public testing::Test {
  protected:
   std::string WriteV4(const core::MatFileData& data) {

@@ -120,14 +120,38 @@ TEST_F(SettingsCalcTest, UnknownOperationIdDropsOnlyItsStep) {
             (std::vector<Favorite>{MakeFavorite(L"F", {{4, L"a;"}, {51, L"c;"}}), MakeFavorite(L"G", {})}));
 }
 
+// Counts below 1 mean none: not damage.
+TEST_F(SettingsCalcTest, FavoriteAndStepCountsBelowOneMeanNone) {
+  const std::vector<Favorite> before = {MakeFavorite(L"keep", {{1, L"1;"}})};
+  for (const int32_t count : {0, -1}) {
+    SerializePayload favoriteCount;
+    SerializeWrite(favoriteCount, count);
+    record.GetFavorites() = before;
+    EXPECT_TRUE(Read(favoriteCount, core::kFavoritesAdd)) << count;
+    EXPECT_EQ(record.GetFavorites(), before) << count;
+    EXPECT_TRUE(Read(favoriteCount, core::kFavoritesReplace)) << count;
+    EXPECT_TRUE(record.GetFavorites().empty()) << count;
+
+    // A favorite without steps, then one with a step, which is read on from the right place.
+    SerializePayload stepCount = FavoritesBytes({{L"none", {}}, {L"one", {{2, L"2;"}}}});
+    stepCount[4 + 4 + 4] = static_cast<uint8_t>(count);  // the step count of "none"
+    stepCount[4 + 4 + 4 + 1] = stepCount[4 + 4 + 4 + 2] = stepCount[4 + 4 + 4 + 3] = count < 0 ? 0xFF : 0;
+    EXPECT_TRUE(Read(stepCount, core::kFavoritesReplace)) << count;
+    EXPECT_EQ(record.GetFavorites(),
+              (std::vector<Favorite>{MakeFavorite(L"none", {}), MakeFavorite(L"one", {{2, L"2;"}})}))
+        << count;
+  }
+}
+
 TEST_F(SettingsCalcTest, DamagedFavoritesBytesLeaveTheListAsItWas) {
   record.GetFavorites() = {MakeFavorite(L"keep", {{1, L"1;"}})};
   const std::vector<Favorite> before = record.GetFavorites();
 
   SerializePayload hugeFavoriteCount;
   SerializeWrite(hugeFavoriteCount, INT32_MAX);
-  SerializePayload negativeCount;
-  SerializeWrite(negativeCount, -1);
+  SerializePayload negativeTextLength = FavoritesBytes({{L"n", {{1, L""}}}});
+  negativeTextLength[4] = 0xFF;  // name length -1
+  negativeTextLength[5] = negativeTextLength[6] = negativeTextLength[7] = 0xFF;
   SerializePayload stepCountTooLarge = FavoritesBytes({{L"n", {{1, L""}}}});
   stepCountTooLarge[4 + 4 + 1] = 2;  // two steps, the bytes of one
   SerializePayload textTooLong = FavoritesBytes({{L"n", {{1, L"abc"}}}});
@@ -136,7 +160,7 @@ TEST_F(SettingsCalcTest, DamagedFavoritesBytesLeaveTheListAsItWas) {
   SerializePayload cutShort = FavoritesBytes({{L"keep", {{7, L"7;"}}}, {L"second", {{1, L"1;"}}}});
   cutShort.resize(cutShort.size() - 2);
 
-  for (const SerializePayload* bytes : {&hugeFavoriteCount, &negativeCount, &stepCountTooLarge,
+  for (const SerializePayload* bytes : {&hugeFavoriteCount, &negativeTextLength, &stepCountTooLarge,
                                         &textTooLong, &cutShort}) {
     for (auto mode : {core::kFavoritesReplace, core::kFavoritesAdd}) {
       EXPECT_FALSE(Read(*bytes, mode));

@@ -48,6 +48,8 @@ void FillDoubleFields(Record& record, std::initializer_list<std::size_t> offsets
   g_last.cutoff = cutoff;
   g_last.maskGiven = mask != nullptr;
   g_last.optionsGiven = options != nullptr;
+  g_last.heights = heights;
+  g_last.output = output;
   if (options) std::memcpy(&g_last.options, options, sizeof(Iso16610MorphologicalOptions));
   if (!heights || !output) return ISO16610_ERROR_NULL_ARGUMENT;
   if (n < 1) return ISO16610_ERROR_TOO_FEW_POINTS;

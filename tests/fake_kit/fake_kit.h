@@ -39,6 +39,8 @@ struct FakeKitCall {
   int32_t pointsPerSamplingLength;
   int32_t samplingLengthCount;
   int32_t workBufferLength;  // what the length query answered before this call
+  const double* heights;     // the arrays a filter export was handed
+  const double* output;
 };
 
 // Exported by every fake module (looked up with dlsym by the tests).

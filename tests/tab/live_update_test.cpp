@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ std::string DoubleBytes(const std::vector<double>& values) {
 }
 
 // Bit for bit, so that -0.0 and 0.0 or two NaNs are told apart as a reload would.
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+bool SameBits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
@@ -227,11 +228,11 @@ TEST_F(LiveUpdateTest, EveryStepDropsTheCalculationSteps) {
   Follow("a.txt");
   model.m_steps[0].push_back(core::CalcStep{});
   model.m_seriesList[0].texts[tab::eColumnCalculation] = L"*";
-  model.m_displayedSeries[0] = {7, 7};
+  model.m_displayedSeries[0] = core::SampleBuffer(std::vector<double>{7, 7});
   EXPECT_EQ(Step().kind, Kind::Nothing);  // the file did not grow
   EXPECT_TRUE(model.m_steps[0].empty());
   EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnCalculation], L"");
-  EXPECT_EQ(model.m_displayedSeries, model.m_rawSeries);
+  EXPECT_TRUE(model.m_displayedSeries[0].SharesStorageWith(model.m_rawSeries[0]));
   EXPECT_EQ(host.undoSnapshots, 0);
 }
 
@@ -249,12 +250,12 @@ TEST_P(LostTest, StopsAndKeepsWhatIsShown) {
   Follow("a.txt");
   AppendBytes(path, "5 6\n");
   Step();
-  const auto shown = model.m_rawSeries;
+  const std::vector<double> shown = model.m_rawSeries[0].ToVector();
   GetParam().change(path);
   const tab::UpdateChunk chunk = Step();
   EXPECT_EQ(chunk.kind, Kind::Lost);
   EXPECT_EQ(chunk.lost, GetParam().expected);
-  EXPECT_EQ(model.m_rawSeries, shown);
+  EXPECT_EQ(model.m_rawSeries[0].ToVector(), shown);
   EXPECT_EQ(model.m_fileEndPosition, 12);
 }
 

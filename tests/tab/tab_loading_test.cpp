@@ -48,7 +48,10 @@ TEST_F(TabLoadingTest, TextFileBecomesCheckedSeriesOnTheDefaultIndex) {
   EXPECT_EQ(model.m_fileLabel, model.m_fileName);
   EXPECT_THAT(model.m_names, ElementsAre(L"height", L"width"));
   EXPECT_THAT(model.m_rawSeries[0], ElementsAre(1.5, 2.5, -0.25));
-  EXPECT_EQ(model.m_displayedSeries, model.m_rawSeries);
+  ASSERT_EQ(model.m_displayedSeries.size(), model.m_rawSeries.size());
+  for (size_t i = 0; i < model.m_rawSeries.size(); ++i) {
+    EXPECT_TRUE(model.m_displayedSeries[i].SharesStorageWith(model.m_rawSeries[i])) << i;
+  }
   EXPECT_THAT(model.m_indexX, ElementsAre(1, 2, 3));
   EXPECT_EQ(model.m_indexColumn, 0);
   EXPECT_EQ(model.m_indexLabel, L"Index");

@@ -16,6 +16,7 @@ namespace {
 using tab_test::Ramp;
 using tab_test::TabModelTest;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 std::wstring Invalid() { return core::LoadLocalizedString(1002); }
 std::wstring Num(double x) { return core::FormatNumber(x, Invalid()); }
@@ -71,7 +72,7 @@ TEST_F(TabModelTest, AddSeriesSetTakesTheFirstLengthForTheIndexAndShowsEverythin
 
 TEST_F(TabModelTest, CreateSeriesKinds) {
   model.AddSeriesSet({Ramp(4, 10)}, {L"base"});
-  model.m_displayedSeries[0] = {7, 8, 9, 10};  // as if a step had run
+  model.m_displayedSeries[0] = std::vector<double>{7, 8, 9, 10};  // as if a step had run
   model.m_steps[0].push_back(core::CalcStep{3, L"1;", L""});
 
   const struct {
@@ -93,8 +94,8 @@ TEST_F(TabModelTest, CreateSeriesKinds) {
     const size_t before = model.m_rawSeries.size();
     model.CreateSeries(c.kind, c.value);
     ASSERT_EQ(model.m_rawSeries.size(), before + 1) << c.what;
-    EXPECT_EQ(model.m_rawSeries.back(), c.samples) << c.what;
-    EXPECT_EQ(model.m_displayedSeries.back(), c.samples) << c.what;
+    EXPECT_THAT(model.m_rawSeries.back(), ElementsAreArray(c.samples)) << c.what;
+    EXPECT_THAT(model.m_displayedSeries.back(), ElementsAreArray(c.samples)) << c.what;
     EXPECT_TRUE(model.m_steps.back().empty()) << c.what;
     EXPECT_EQ(model.m_names.back(), L"") << c.what;
   }
@@ -226,13 +227,13 @@ TEST_F(TabModelTest, FullYRangeComesFromValidCheckedSamplesOnly) {
   EXPECT_EQ(model.m_fullYMin, -1);
 
   // One removed sample must not push the range out of sight; its column says "invalid".
-  model.m_displayedSeries[0] = {0.0, 7.3, core::InvalidValue, 1.0};
+  model.m_displayedSeries[0] = std::vector<double>{0.0, 7.3, core::InvalidValue, 1.0};
   model.RefreshRanges();
   EXPECT_EQ(model.m_fullYMax, 9);
   EXPECT_EQ(model.m_fullYMin, -1);
   EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnMaximum], Invalid());
   EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnMinimum], Num(0) + L" (X = 1)");
-  model.m_displayedSeries[0] = {0.0, 7.3, -core::InvalidValue, NAN};
+  model.m_displayedSeries[0] = std::vector<double>{0.0, 7.3, -core::InvalidValue, NAN};
   model.RefreshRanges();
   EXPECT_EQ(model.m_fullYMax, 9);
   EXPECT_EQ(model.m_fullYMin, -1);
@@ -240,7 +241,7 @@ TEST_F(TabModelTest, FullYRangeComesFromValidCheckedSamplesOnly) {
   EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnMean], Invalid());  // NaN
 
   // No valid sample at all: the range stays as it was.
-  model.m_displayedSeries[0] = {NAN, core::InvalidValue, NAN, NAN};
+  model.m_displayedSeries[0] = std::vector<double>{NAN, core::InvalidValue, NAN, NAN};
   model.RefreshRanges();
   EXPECT_EQ(model.m_fullYMax, 9);
   EXPECT_EQ(model.m_fullYMin, -1);

@@ -62,7 +62,12 @@ class TabUpdatingTest : public widget_test::WidgetTest {
   std::vector<std::vector<double>> FreshLoad(const std::string& path) {
     tab::SGTabModel fresh;
     EXPECT_TRUE(fresh.LoadFile(Wide(path), false));
-    return fresh.m_rawSeries;
+    return Vectors(fresh.m_rawSeries);
+  }
+  static std::vector<std::vector<double>> Vectors(const std::vector<core::SampleBuffer>& series) {
+    std::vector<std::vector<double>> vectors;
+    for (const auto& s : series) vectors.push_back(s.ToVector());
+    return vectors;
   }
 
   TempFolder folder;
@@ -101,7 +106,7 @@ TEST_F(TabUpdatingTest, NoFileAndMatFilesDoNothing) {
   pasted->ToggleUpdating();
   pasted->UpdateFromFile();
   EXPECT_FALSE(pasted->IsUpdating());
-  EXPECT_EQ(pasted->Model().m_rawSeries, (std::vector<std::vector<double>>{{1, 2, 3}}));
+  EXPECT_EQ(Vectors(pasted->Model().m_rawSeries), (std::vector<std::vector<double>>{{1, 2, 3}}));
   EXPECT_EQ(core::GetDisplayDataset().GetRecentFiles().size(), recent);
   EXPECT_EQ(host.undoSnapshots, 0);
 
@@ -144,7 +149,7 @@ TEST_F(TabUpdatingTest, TogglingWhileAWriterAppendsLeavesTheSeriesEqualToTheFile
   Button(*tab)->click();
   const int64_t size = static_cast<int64_t>(ReadFileBytes(path).size());
   ASSERT_TRUE(ProcessUntil([&] { return tab->Model().m_fileEndPosition == size; }));
-  EXPECT_EQ(tab->Model().m_rawSeries, FreshLoad(path));
+  EXPECT_EQ(Vectors(tab->Model().m_rawSeries), FreshLoad(path));
   EXPECT_EQ(tab->Model().m_sampleCount, static_cast<int>(FreshLoad(path).front().size()));
 }
 
