@@ -72,6 +72,7 @@ bool SGTabModel::ApplyUpdateChunk(const UpdateChunk& chunk) {
   }
   const bool hadSteps = changed;
   if (hadSteps) m_displayedSeries = m_rawSeries;
+  const size_t previousCount = m_rawSeries.empty() ? 0 : m_rawSeries.front().size();
 
   // Values only fit the series of the load they were read for.
   const bool fits = chunk.kind == UpdateChunk::Kind::Data && !m_rawSeries.empty() &&
@@ -111,11 +112,10 @@ bool SGTabModel::ApplyUpdateChunk(const UpdateChunk& chunk) {
   }
   if (!changed) return false;
 
-  m_viewXMin = m_indexX.empty() ? 0.0 : m_indexX.front();
-  m_viewXMax = m_indexX.empty() ? 0.0 : m_indexX.back();
+  // The view shows the whole x range again, over which the statistics are extended.
   m_viewYMax = m_fullYMax;
   m_viewYMin = m_fullYMin;
-  UpdateStatistics(true);
+  ExtendStatistics(previousCount);
   UpdateCursor(true, true);
   UpdateAxisLabels();
   if (m_host) m_host->Redraw();

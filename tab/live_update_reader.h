@@ -48,14 +48,6 @@ struct UpdateChunk {
   std::string warning;  // a read failure to log (raw doubles), once until a read succeeds
 };
 
-// What the tab keeps of its following between steps.
-struct LiveUpdateState {
-  uint64_t loadGeneration = 0;  // counts loads and pastes: a chunk read before the latest is dropped
-  double indexOffset = 0.0;     // the running offset of the index repair
-  bool fallWarned = false;      // the index warning was logged since updating started
-  bool awaitingLoad = false;    // the open file did not load yet and is watched
-};
-
 // pread as the reader calls it; tests put a short read in its place.
 using PreadFunction = std::function<ssize_t(int fd, void* buffer, size_t count, off_t offset)>;
 

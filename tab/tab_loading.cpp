@@ -131,7 +131,9 @@ void SGTabModel::ChooseIndexSeries() {
 
 bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
   // Chunks read before this load or paste no longer fit the tab.
-  m_live = LiveUpdateState{m_live.loadGeneration + 1};
+  const uint64_t generation = m_live.loadGeneration + 1;
+  m_live = LiveUpdateState();
+  m_live.loadGeneration = generation;
   TruncateToCommonLength();
   // An import without samples leaves nothing to show: it fails like an import without columns,
   // so that the tab ends as a new one (100 samples, index 1..100) and not with zero samples.

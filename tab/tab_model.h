@@ -18,13 +18,16 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "calc/series_statistics.h"
 #include "core/calc_step.h"
 #include "core/sample_buffer.h"
 #include "tab/index_series.h"
 #include "tab/live_update_reader.h"
+#include "tab/live_update_state.h"
 #include "tab/series_colors.h"
 #include "tab/tab_host.h"
 #include "tab/view_range.h"
@@ -260,6 +263,11 @@ class SGTabModel {
   void AppendListRow(size_t series);
   void UpdateHeaderCheck();
   void ClearStatistics();
+  // The statistics of the visible range into the lists and columns 2 to 7; with resetRanges also
+  // the full y range from the checked series' valid extremes, and the view.
+  void ShowStatistics(std::span<const calc::SeriesStatistics> stats, std::span<const SeriesExtremes> extremes,
+                      bool resetRanges);
+  void ExtendStatistics(size_t previousCount);
   void RemoveStatisticsEntry(size_t i);
   void ChooseIndexSeries();
   bool TryNeighbourFile(const std::wstring& path, bool& refused);

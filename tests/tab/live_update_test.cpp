@@ -105,7 +105,16 @@ TEST_P(PiecesTest, EveryPieceGivesWhatAFreshLoadOfTheWholeLinesGives) {
     EXPECT_TRUE(SameBits(model.m_indexX, fresh.m_indexX));
     EXPECT_EQ(model.m_indexMap.Keys(), fresh.m_indexMap.Keys());
     EXPECT_EQ(model.m_sampleCount, fresh.m_sampleCount);
+    // Extended statistics: extremes, their positions and the mean as a full pass gives them; the
+    // standard deviation to rounding.
     EXPECT_EQ(model.m_statMax, fresh.m_statMax);
+    EXPECT_EQ(model.m_statMinIndex, fresh.m_statMinIndex);
+    EXPECT_EQ(model.m_statMean, fresh.m_statMean);
+    for (size_t s = 0; s < fresh.m_statStdDev.size(); ++s) {
+      EXPECT_NEAR(model.m_statStdDev[s], fresh.m_statStdDev[s], 1e-12 * std::fabs(fresh.m_statStdDev[s])) << s;
+    }
+    EXPECT_EQ(model.m_fullYMax, fresh.m_fullYMax);
+    EXPECT_EQ(model.m_seriesList[0].texts, fresh.m_seriesList[0].texts);
     EXPECT_EQ(model.m_viewXMax, fresh.m_viewXMax);
   }
 }
