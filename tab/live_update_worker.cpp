@@ -21,7 +21,7 @@ struct LiveUpdateWorker::Shared {
 LiveUpdateWorker::LiveUpdateWorker(LiveUpdateReader reader, Sink sink, uint64_t id)
     : m_id(id), m_shared(std::make_shared<Shared>(std::move(reader), std::move(sink), id)) {
   m_shared->position = m_shared->reader.position();
-  m_thread = std::thread(&LiveUpdateWorker::Run, m_shared);
+  m_thread = std::thread(&LiveUpdateWorker::UpdateThreadProc, m_shared);
 }
 
 LiveUpdateWorker::~LiveUpdateWorker() {
@@ -67,7 +67,7 @@ int64_t LiveUpdateWorker::Position() const {
   return m_shared->position;
 }
 
-void LiveUpdateWorker::Run(std::shared_ptr<Shared> shared) {
+void LiveUpdateWorker::UpdateThreadProc(std::shared_ptr<Shared> shared) {
   using Clock = std::chrono::steady_clock;
   Shared& s = *shared;
   std::unique_lock lock(s.mutex);

@@ -41,7 +41,8 @@ class LiveUpdateWorker {
 
  private:
   struct Shared;
-  static void Run(std::shared_ptr<Shared> shared);
+  // The body of the worker thread.
+  static void UpdateThreadProc(std::shared_ptr<Shared> shared);
 
   uint64_t m_id;
   std::shared_ptr<Shared> m_shared;
