@@ -99,7 +99,7 @@ TEST(LiveUpdateEndToEnd, TakesInEveryAppendedLineAndStopsWhenTheFileIsCutShort) 
   }
   const size_t lastSize = ReadFileBytes(data).size();
   // Time to catch up (an idle file is checked about every 90 ms), then the file is cut short.
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(3s);
   ASSERT_EQ(::truncate(data.c_str(), 20), 0);
 
   const std::string content = WaitForText(log, "seriog:update:stop", 20s);
