@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/batch_output.h"
+#include "app/batch_output_target.h"
 #include "app/seriograph_app.h"
 #include "calc/operation_executor.h"
 #include "core/atomic_file.h"
 #include "core/calc_dataset.h"
 #include "core/data_file.h"
 #include "core/favorites_file.h"
+#include "core/localized_string.h"
 #include "core/log.h"
 #include "core/mat_file.h"
 #include "core/utilities.h"
@@ -40,8 +43,11 @@ int RunBatch(const CSGCommandLineInfo& info) {
   std::vector<int> kinds;
   int64_t endPosition = 0;
   std::map<std::string, double> matParameters;
-  if (!core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters))
-    return Fail(kBatchDataFileUnreadable, "batch:data:failed", L"Cannot read the data file \"" + dataPath + L"\"");
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure);
+  // No series or no sample is no success either: there is nothing to work and nothing to write.
+  if (!loaded || failure != core::DataFileFailure::kNone)
+    return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure, core::kLanguageEnglish));
   for (const auto& s : series)
     if (s.size() != series.front().size())
       return Fail(kBatchSeriesLengthsDiffer, "batch:data:lengths", L"The series of \"" + dataPath + L"\" differ in length");
@@ -85,6 +91,10 @@ int RunBatch(const CSGCommandLineInfo& info) {
       outputs[i].push_back(output);
     }
   }
+
+  if (OutputNamesAnInput(outputPath, {dataPath, favoritesPath}))
+    return Fail(kBatchOutputNotWritten, "batch:output:input",
+                L"The output file \"" + outputPath + L"\" is one of the input files; nothing is written");
 
   bool written = false;
   const BatchOutputFormat format = ChooseBatchOutputFormat(outputPath, dataPath);
@@ -130,6 +140,13 @@ int RunBatch(const CSGCommandLineInfo& info) {
 
 bool CSeriographApp::RunBatchMode(const CSGCommandLineInfo& info) {
   if (!info.m_batch) return false;
-  m_exitCode = RunBatch(info);
+  try {
+    m_exitCode = RunBatch(info);
+  } catch (const std::bad_alloc&) {
+    // Legal sizes can still be beyond the memory (a step's working copies of a huge series).
+    m_exitCode = Fail(kBatchDataFileUnreadable, "batch:data:memory",
+                      core::DataFileFailureMessage(info.Value(kKeyBatchDataFile), core::DataFileFailure::kTooLarge,
+                                                   core::kLanguageEnglish));
+  }
   return true;
 }

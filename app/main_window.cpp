@@ -22,6 +22,7 @@
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
+#include "app/local_file_url.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
 #include "app/ui_services.h"
@@ -171,10 +172,11 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Sessions, undo, macros, options and renaming come with later versions of the window.
-  for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo,
-                 kCmdRenameTab, kCmdMacro, kCmdOptions})
-    m_menu.actions.at(id)->setEnabled(false);
+  // Save Session waits for a session path, Undo and Redo for snapshots; macros and options come
+  // with later versions of the window.
+  for (int id : {kCmdMacro, kCmdOptions}) m_menu.actions.at(id)->setEnabled(false);
+  EnableSaveSession(!m_sessionPath.empty());
+  UpdateUndoMenuStates();
 
   LayoutControls();
   OpenPendingFiles();
@@ -200,7 +202,10 @@ int CSeriographDlg::CurrentTabIndex() const {
 
 CSGTabDialog* CSeriographDlg::CurrentTab() const { return TabPage(CurrentTabIndex()); }
 
-std::wstring CSeriographDlg::TabText(int index) const { return m_tabControl->tabText(index).toStdWString(); }
+std::wstring CSeriographDlg::TabText(int index) const {
+  // The strip holds "&" doubled (see SetTabText).
+  return m_tabControl->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdWString();
+}
 
 void CSeriographDlg::SetTabBarIndex(int index) {
   const QSignalBlocker block(m_tabControl);
@@ -388,6 +393,7 @@ void CSeriographDlg::OnExit() {
 // --- opening -------------------------------------------------------------------------------
 
 void CSeriographDlg::OpenPendingFiles() {
+  const OpeningScope opening(m_openingDepth);
   const PendingDispatch dispatch = ClassifyPendingFiles(m_pendingFiles, IsExistingFolder);
   switch (dispatch.kind) {
     case PendingDispatch::Kind::Session:
@@ -413,6 +419,7 @@ bool CSeriographDlg::OpenFileInNewTab(const std::wstring& path) {
 }
 
 void CSeriographDlg::OpenFolder(const std::wstring& folder) {
+  const OpeningScope opening(m_openingDepth);
   if (folder.empty()) return;
   std::wstring withSeparator = folder;
   if (withSeparator.back() != L'/' && withSeparator.back() != L'\\') withSeparator += L'/';
@@ -437,12 +444,6 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   }
   setUpdatesEnabled(true);
   update();
-}
-
-bool CSeriographDlg::LoadSession(const std::wstring& path) {
-  core::Log("seriograph:session:unsupported", core::LOG_NORMAL)
-      << "Session files cannot be opened by this version; \"" << path << "\" was not loaded." << std::endl;
-  return false;
 }
 
 void CSeriographDlg::OnOpenPendingFiles(std::vector<std::wstring> files, bool update) {
@@ -478,7 +479,7 @@ void CSeriographDlg::dropEvent(QDropEvent* event) {
   const QUrl first = data->urls().front();
   if (!first.isLocalFile()) return;
   event->acceptProposedAction();
-  OpenDroppedPath(first.toLocalFile().toStdWString());
+  OpenDroppedPath(LocalFilePathOfUrl(first));
 }
 
 // --- commands --------------------------------------------------------------------------
@@ -506,8 +507,22 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(1);
     case kCmdSampleDatasetII:
       return OnOpenSampleDataset(2);
+    case kCmdLoadSession:
+      return OnLoadSession();
+    case kCmdSaveSession:
+      return OnSaveSession();
+    case kCmdSaveSessionAs:
+      return OnSaveSessionAs();
+    case kCmdNewSession:
+      return OnNewSession();
+    case kCmdUndo:
+      return OnEditUndo();
+    case kCmdRedo:
+      return OnEditRedo();
+    case kCmdRenameTab:
+      return OnRenameTab();
     default:
-      return;  // sessions, undo, rename, macros and options are not available yet
+      return;  // macros and options are not available yet
   }
 }
 
@@ -539,7 +554,7 @@ void CSeriographDlg::OnRecentSession(int entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= sessions.size()) return;
   const std::wstring path = sessions[static_cast<size_t>(entry)];
   CSGTabDialog* tab = CurrentTab();
-  if (tab && tab->ConfirmDiscardChanges()) LoadSession(path);
+  if (!tab || tab->ConfirmDiscardChanges()) LoadSession(path);
 }
 
 void CSeriographDlg::OnRecentFolder(int entry) {
@@ -592,10 +607,6 @@ void CSeriographDlg::UpdateCaption() {
 }
 
 // --- window host -----------------------------------------------------------------------
-
-void CSeriographDlg::PushUndoState() {
-  // Undo snapshots come with sessions; until then there is nothing to record.
-}
 
 void CSeriographDlg::UpdateRecentMenus() {
   if (!m_hasMenu) return;

@@ -6,13 +6,18 @@
 // serves the tabs as their window host.
 //
 // Everything runs on the user-interface thread; the IPC listener reaches the window only through
-// a queued call of OnOpenPendingFiles once IsReadyForHandOff() is true.
+// DeliverHandOff (a queued call to OnOpenPendingFiles) once IsReadyForHandOff() is true.
 #include <QMainWindow>
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ipc_handoff.h"
 #include "app/menus.h"
+#include "app/session_file.h"
+#include "app/undo_list.h"
 #include "tab/widgets/tab_window_host.h"
 
 class CHyperlink;
@@ -20,8 +25,9 @@ class CSGTabDialog;
 class QFrame;
 class QLabel;
 class QTabBar;
+class QTimer;
 
-class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
+class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHandOffTarget {
   Q_OBJECT
 
  public:
@@ -59,7 +65,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   bool OpenFileInNewTab(const std::wstring& path);
   // Replaces every tab by one tab per regular file of folder, closing again those that fail.
   void OpenFolder(const std::wstring& folder);
-  // Sessions arrive with a later version; for now the request is logged and nothing changes.
+  // Loads a session file (undo snapshot, session path and recent entry first); true when its tabs
+  // replaced the current ones.
   bool LoadSession(const std::wstring& path);
   // The hand-off of another instance: the list becomes the pending list and is opened.
   void OnOpenPendingFiles(std::vector<std::wstring> files, bool update);
@@ -82,10 +89,29 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   static std::wstring SampleDatasetPath(int which);
   void UpdateCaption();
 
+  // --- sessions and undo (main_window_sessions.cpp) ---
+  // The current session: every dataset tab's caption and state, sharing the sample buffers of
+  // the newest undo snapshot where they are the same.
+  SessionSnapshot SerializeState() const;
+  // Replaces every dataset tab by the tabs of session.
+  void RestoreState(const SessionSnapshot& session);
+  // Writes the session to the session path; false (message shown, old file kept) on failure.
+  bool WriteSessionFile();
+  void OnLoadSession();
+  void OnSaveSession();
+  void OnSaveSessionAs();
+  void OnNewSession();
+  void OnRenameTab();
+  // Sets the text of dataset tab index as typed (an "&" is shown, not taken as a mnemonic).
+  void SetTabText(int index, const std::wstring& text);
+  const SGUndoList& UndoList() const { return m_undoList; }
+
   const MainMenu& Menu() const { return m_menu; }
   const std::vector<std::wstring>& PendingFiles() const { return m_pendingFiles; }
   bool UpdateFlag() const { return m_update; }
-  bool IsReadyForHandOff() const { return m_readyForHandOff; }
+  bool IsReadyForHandOff() const override { return m_readyForHandOff; }
+  // --- IpcHandOffTarget (main_window_handoff.cpp) ---
+  void DeliverHandOff(std::vector<std::wstring> files, bool update, std::shared_ptr<std::atomic<bool>> done) override;
   int m_tabCounter = 0;
   double m_xScale = 1.0;
   double m_xOffset = 0.0;
@@ -99,6 +125,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   double XDisplayOffset() const override { return m_xOffset; }
   std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
   void CloseTab(CSGTabDialog& tab) override;
+  void OnEditUndo() override;
+  void OnEditRedo() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +146,25 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   void ShowOnly(int index);
   void StoreShowCommandAndSize();
   void SetTabBarIndex(int index);
+  void UpdateUndoMenuStates();
+  void EnableSaveSession(bool enabled);
+  void RestoreSnapshot(const SessionSnapshot& session);
+  // Hand-offs wait in arrival order while a modal dialog is open or a list is being opened.
+  struct QueuedHandOff {
+    std::vector<std::wstring> files;
+    bool update = false;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  bool HandOffMustWait() const;
+  void OpenQueuedHandOffs();
+  std::deque<QueuedHandOff> m_handOffs;
+  QTimer* m_handOffRetry = nullptr;
+  int m_openingDepth = 0;  // OpenPendingFiles or OpenFolder is running (perhaps in a nested loop)
+  struct OpeningScope {
+    explicit OpeningScope(int& depth) : depth_(depth) { ++depth_; }
+    ~OpeningScope() { --depth_; }
+    int& depth_;
+  };
 
   std::vector<CSGTabDialog*> m_pages;
   bool m_initialised = false;
@@ -135,4 +182,5 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost {
   CHyperlink* m_mailLink = nullptr;
   MainMenu m_menu;
   bool m_hasMenu = false;
+  SGUndoList m_undoList;
 };

@@ -52,6 +52,6 @@ bool ListRegularFiles(const std::wstring& folder, std::vector<std::wstring>& pat
     if (it->is_regular_file(statusError)) names.push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) paths.push_back(folder + platform::DecodeNarrowText(name));
+  for (const std::string& name : names) paths.push_back(folder + platform::DecodePath(name));
   return true;
 }

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <clocale>
-#include <thread>
 
 #include "app/ipc_handoff.h"
 #include "app/main_window.h"
@@ -22,13 +20,15 @@ CSeriographApp::CSeriographApp() { core::SetCurrentLanguage(m_nLanguage); }
 
 std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
   std::vector<std::wstring> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(platform::DecodeNarrowText(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(platform::DecodePath(argv[i]));  // file names keep every byte
   return arguments;
 }
 
 void CSeriographApp::CreateSettingsFolders(const std::wstring& baseFolder) {
-  for (const std::wstring& folder : {baseFolder, baseFolder + L"/Seriograph", baseFolder + L"/Seriograph/IPC"}) {
-    const int err = platform::MakeFolder(core::NativePath(folder));
+  const std::wstring ipcFolder = baseFolder + L"/Seriograph/IPC";
+  for (const std::wstring& folder : {baseFolder, baseFolder + L"/Seriograph", ipcFolder}) {
+    // Only this user's processes may reach the IPC file.
+    const int err = platform::MakeFolder(core::NativePath(folder), folder == ipcFolder ? 0700 : 0777);
     if (err != 0 && err != EEXIST) {
       core::Log("file:mkdir:failed", core::LOG_ERROR)
           << "Failed to create directory \"" << folder << "\": " << core::ErrorText(err) << std::endl;
@@ -64,11 +64,12 @@ bool CSeriographApp::InitInstance() {
 
   if (RunBatchMode(info)) return false;
 
+  // A hand-off that fails (nobody read it, or it could not be written) goes on to the window, so
+  // that no file list is lost.
   const std::wstring ipcId = info.Value(kKeyIpcId);
-  if (!ipcId.empty() && ProbeIpcListener(ipcId)) {
-    SendFilesToIpcListener(info.m_files, info.m_update, ipcId);
+  const bool ipcUsable = !ipcId.empty() && PrepareIpcFolder();
+  if (ipcUsable && ProbeIpcListener(ipcId) && SendFilesToIpcListener(info.m_files, info.m_update, ipcId))
     return false;
-  }
 
   // Only this road has a display: batch mode and the hand-off never construct QApplication.
   QApplication application(m_argc, m_argv);
@@ -91,14 +92,12 @@ bool CSeriographApp::InitInstance() {
       const auto offset = core::CStringToDouble(info.Value(kKeyXOffset));
       if (offset.ok) window.m_xOffset = offset.value;
     }
-    const bool listening = !ipcId.empty() && StartIpcListener(&window, ipcId);
+    if (ipcUsable) StartIpcListener(&window, ipcId);
     window.OnInitDialog();  // places and shows the window, opens the files of the command line
     application.exec();
 
-    if (listening && !g_ipcFilePath.empty()) {
-      g_ipcStopRequested = true;
-      while (g_ipcStopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The listener may be showing a warning through the GUI thread: serve it while waiting.
+    StopIpcListener([] { QCoreApplication::processEvents(); });
   }
 
   // Only this road saves: batch mode and the hand-off leave the user's settings files alone.

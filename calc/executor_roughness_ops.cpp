@@ -8,6 +8,7 @@
 #include <climits>
 #include <limits>
 
+#include "calc/double_to_int.h"
 #include "calc/executor_context.h"
 #include "calc/roughness_kit_binding.h"
 #include "calc/roughness_reports.h"
@@ -41,7 +42,7 @@ struct EvaluationLengths {
   double samplingMm = 0;  // s
   double totalMm() const { return 2.0 * sectionMm + 5.0 * samplingMm; }
   int startUpPoints(std::size_t n) const {
-    return DoubleToInt(sectionMm / totalMm() * static_cast<double>(n));
+    return DoubleToInt(WholeSampleCount(sectionMm / totalMm() * static_cast<double>(n)));
   }
 };
 

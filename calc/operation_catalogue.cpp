@@ -76,7 +76,9 @@ const std::vector<OperationEntry>& OperationTable() {
       {3, 30, 1173, 1175, L"100", {1}, false},                       // 39 FFT Low-Pass
       {3, 31, 1176, 1178, L"100", {1}, false},                       // 40 FFT High-Pass
       {3, 47, 1314, 1316, L"0.37555;120", {0, 0}, false},            // 41 Phase unwrapping with tolerance
-      {3, 48, 1317, 1319, L"0.37555;120;0.1;0", {0, 0, 0, 6}, false},  // 42 ... with reference
+      // The reference series counts from 0 (as stored favorites hold it), so it is a whole
+      // number, not a series choice that would offer 1 to N.
+      {3, 48, 1317, 1319, L"0.37555;120;0.1;0", {0, 0, 0, 1}, false},  // 42 ... with reference
       {4, 32, 1081, 1083, L"1", {4}, false},                         // 43 FFT (Amplitude)
       {4, 33, 1084, 0, L"", {}, false},                              // 44 FFT (Phase)
       {4, 34, 1164, 1166, L"1", {6}, false},                         // 45 IFFT (Inverse)

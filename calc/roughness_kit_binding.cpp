@@ -189,7 +189,8 @@ void ComputeIso4287Parameters(std::span<const double> input, double totalLengthM
   ok = false;
   result = Iso4287Result{};
   const std::size_t n = input.size();
-  const int startUpPoints = DoubleToInt(startUpLengthMm / totalLengthMm * static_cast<double>(n));
+  const int startUpPoints =
+      DoubleToInt(WholeSampleCount(startUpLengthMm / totalLengthMm * static_cast<double>(n)));
   const long long pointsPerSamplingLength =
       (static_cast<long long>(n) - 2LL * startUpPoints) / kSamplingLengthCount;
   // No sampling length with a point in it, or a start-up section the kit would read before the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/double_to_int.h"
+
 namespace calc {
 
 double UsableFraction(double fraction) {
@@ -11,9 +13,9 @@ double UsableFraction(double fraction) {
 
 RoughnessSections ComputeRoughnessSections(std::size_t n, double startUpFraction, double runOffFraction) {
   const double count = static_cast<double>(n);
-  const double su = std::trunc(count * UsableFraction(startUpFraction));
+  const double su = WholeSampleCount(count * UsableFraction(startUpFraction));
   const bool runOffUsable = std::isfinite(runOffFraction) && runOffFraction >= 0.0;
-  const double ro = runOffUsable ? std::trunc(count * runOffFraction) + 1.0 : 0.0;
+  const double ro = runOffUsable ? WholeSampleCount(count * runOffFraction) + 1.0 : 0.0;
   RoughnessSections sections;
   // Sections longer than the series (fractions above one half) are cut at its end, so that no
   // position derived from them lies outside the series.

@@ -1,5 +1,6 @@
 #include "calc/roughness_output_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace calc {
@@ -61,6 +62,75 @@ std::vector<OutputTextItem> ParseOutputText(const std::wstring& text) {
   }
   endRun();
   return top;
+}
+
+std::vector<OutputTreeNode> BuildOutputTree(const std::wstring& text, const std::wstring& title) {
+  // Items in the order they are made, each with its children; roots[0] is the title.
+  struct Made {
+    std::wstring label;
+    std::wstring tooltip;
+    std::vector<int> children;
+  };
+  std::vector<Made> made{{title, {}, {}}};
+  std::vector<int> roots{0};
+  // parents[L]: the item that new items of level L go under (-1: the top level); parents[L + 1]:
+  // the item last added at level L. Always L + 2 entries.
+  std::vector<int> parents{0, -1};
+  int level = 0;
+  constexpr wchar_t kSeparators[] = L"{#;}";
+  std::size_t at = 0;
+  while (level >= 0) {
+    const std::size_t stop = std::min(text.find_first_of(kSeparators, at), text.size());
+    if (stop > at) {
+      const int item = static_cast<int>(made.size());
+      made.push_back({text.substr(at, stop - at), {}, {}});
+      const int parent = parents[static_cast<std::size_t>(level)];
+      (parent < 0 ? roots : made[static_cast<std::size_t>(parent)].children).push_back(item);
+      parents[static_cast<std::size_t>(level) + 1] = item;
+    }
+    at = stop;
+    if (at >= text.size()) break;
+    switch (text[at++]) {
+      case L'#': {
+        const std::size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
+        const int owner = parents[static_cast<std::size_t>(level) + 1];
+        if (owner >= 0) made[static_cast<std::size_t>(owner)].tooltip = text.substr(at, end - at);
+        at = end;  // the separator after the tooltip is handled by the next pass
+        break;
+      }
+      case L'{':
+        ++level;
+        parents.push_back(-1);
+        break;
+      case L'}':
+        parents.pop_back();
+        --level;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Document order: depth first, children before the next sibling.
+  std::vector<OutputTreeNode> nodes;
+  nodes.reserve(made.size());
+  struct Pending {
+    int item;
+    int parent;
+    int depth;
+  };
+  std::vector<Pending> stack;
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) stack.push_back({*root, -1, 0});
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    Made& item = made[static_cast<std::size_t>(next.item)];
+    const int position = static_cast<int>(nodes.size());
+    nodes.push_back({std::move(item.label), std::move(item.tooltip), next.parent, next.depth});
+    for (auto child = item.children.rbegin(); child != item.children.rend(); ++child)
+      stack.push_back({*child, position, next.depth + 1});
+  }
+  return nodes;
 }
 
 bool IsWellFormedOutputText(const std::wstring& text) {

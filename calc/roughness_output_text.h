@@ -23,6 +23,21 @@ struct OutputTextItem {
 // title or owner (the group's items stay on the current level, the tooltip is dropped).
 std::vector<OutputTextItem> ParseOutputText(const std::wstring& text);
 
+// One item of the output tree that the dialogs show and printing lists. The tree is a title item
+// with the text's items under it; a text that begins with "{" puts items beside the title.
+struct OutputTreeNode {
+  std::wstring label;
+  std::wstring tooltip;  // empty: none
+  int parent = -1;       // position of the parent node; -1 for an item at the top level
+  int depth = 0;         // 0 at the top level
+};
+
+// The tree of an output text under a title item, the nodes in document order (a node's children
+// follow it, before its next sibling), so that a node's position is its ordinal: the title 0.
+// Read as the tree control reads it: a "}" with no open group ends the text, a "#" gives its
+// tooltip to the item last added at the current level.
+std::vector<OutputTreeNode> BuildOutputTree(const std::wstring& text, const std::wstring& title);
+
 // True when every "{" has its "}", no "}" comes without an open group, every "{" follows an item
 // and every "#" follows an item: the shape the executor and the reports write.
 bool IsWellFormedOutputText(const std::wstring& text);

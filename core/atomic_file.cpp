@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "core/temporary_file_cleanup.h"
+
 namespace core {
 namespace {
 
@@ -25,15 +27,46 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Opens a fresh temporary file beside path; -1 (errno set) when none can be made.
+std::atomic<bool> g_unnamedAllowed{true};
+
+std::string NextTemporaryName(const std::string& path) {
+  return path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(g_temporaryCounter.fetch_add(1));
+}
+
+// Opens a fresh named temporary file beside path; -1 (errno set) when none can be made.
 int CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = path + ".tmp" + std::to_string(::getpid()) + "." +
-                    std::to_string(g_temporaryCounter.fetch_add(1));
+    temporaryPath = NextTemporaryName(path);
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// An unnamed file in the target's folder (it vanishes with the process until it is linked), or -1
+// where the file system or the kernel has none. Linking it needs /proc.
+int CreateUnnamedBeside(const std::string& path) {
+  if (!g_unnamedAllowed.load() || ::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file behind fd a fresh name beside path; false (errno set) when it cannot. The
+// name is listed for removal on a terminating signal before it exists, so no moment is left in
+// which a signal would leave it behind.
+bool LinkUnnamed(int fd, const std::string& path, std::string& temporaryPath, int& signalSlot) {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = NextTemporaryName(path);
+    signalSlot = RemoveOnTerminatingSignal(temporaryPath);
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, temporaryPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    const int error = errno;
+    ForgetOnTerminatingSignal(signalSlot);
+    signalSlot = -1;
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  temporaryPath.clear();
+  return false;
 }
 
 bool RunBeforeRenameHook(const std::string& temporaryPath) {
@@ -59,10 +92,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     error_ = ENOENT;
     return;
   }
-  fd_ = CreateTemporaryBeside(path_, temporaryPath_);
+  fd_ = CreateUnnamedBeside(path_);
   if (fd_ < 0) {
-    error_ = errno != 0 ? errno : EIO;
-    return;
+    fd_ = CreateTemporaryBeside(path_, temporaryPath_);
+    if (fd_ < 0) {
+      error_ = errno != 0 ? errno : EIO;
+      return;
+    }
+    signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
   }
   struct stat existing {};
   if (::stat(path_.c_str(), &existing) == 0) {
@@ -75,8 +112,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) {  // never committed
     ::close(fd_);
-    ::unlink(temporaryPath_.c_str());
+    RemoveTemporary();
   }
+}
+
+void AtomicFileWriter::RemoveTemporary() {
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  ForgetOnTerminatingSignal(signalSlot_);
+  signalSlot_ = -1;
 }
 
 void AtomicFileWriter::Fail(int error) {
@@ -120,14 +163,20 @@ bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (error_ == 0) Flush();
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  // An unnamed file gets its name only now, complete, for the moment before the rename.
+  if (error_ == 0 && temporaryPath_.empty()) {
+    if (!LinkUnnamed(fd_, path_, temporaryPath_, signalSlot_)) error_ = errno != 0 ? errno : EIO;
+  }
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
   if (error_ == 0 && !RunBeforeRenameHook(temporaryPath_)) error_ = ECANCELED;
   if (error_ == 0 && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error_ = errno;
   if (error_ != 0) {
-    ::unlink(temporaryPath_.c_str());
+    RemoveTemporary();
     return false;
   }
+  ForgetOnTerminatingSignal(signalSlot_);
+  signalSlot_ = -1;
   SyncFolder(FolderOf(path_));
   return true;
 }
@@ -142,5 +191,7 @@ void SetAtomicWriteBeforeRenameHook(std::function<bool(const std::string&)> hook
   std::lock_guard lock(g_hookMutex);
   g_beforeRenameHook = std::move(hook);
 }
+
+void SetAtomicWriteUnnamedTemporaryAllowed(bool allowed) { g_unnamedAllowed.store(allowed); }
 
 }  // namespace core

@@ -2,6 +2,9 @@
 // Replaces a file as a whole: the bytes go to a temporary file in the same folder, are flushed to
 // the disk, and the temporary file is then renamed over the target. A crash, a full disk or a
 // failing write therefore leaves either the old file or the new one, never a file cut short.
+// The temporary file has no name while it is written where the file system allows it (it gets one
+// just before the rename), so a process killed in the middle leaves nothing behind; elsewhere a
+// named one is removed when SIGTERM, SIGINT or SIGHUP ends the process.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -35,11 +38,13 @@ class AtomicFileWriter {
 
  private:
   void Flush();
+  void RemoveTemporary();
   void WriteAll(const char* data, uint64_t size);
 
   std::string path_;
-  std::string temporaryPath_;
+  std::string temporaryPath_;  // empty while the temporary file has no name
   int fd_ = -1;
+  int signalSlot_ = -1;  // where the named temporary file is listed for removal on a signal
   int error_ = 0;
   std::string buffer_;
 };
@@ -52,5 +57,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 // stops the write there, as a crash at that moment would (the temporary file is removed).
 // An empty function removes the hook.
 void SetAtomicWriteBeforeRenameHook(std::function<bool(const std::string& temporaryPath)> hook);
+
+// For tests: false makes every writer use a named temporary file, as on a file system without
+// unnamed ones; true (the default) uses unnamed ones where possible.
+void SetAtomicWriteUnnamedTemporaryAllowed(bool allowed);
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/calc_dataset.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "core/operation_id_mapping.h"
@@ -25,15 +26,37 @@ int32_t ReadFavoritesCount(SerializeCursor& cursor, size_t minElementBytes) {
   return count;
 }
 
-void MergeFavorite(std::vector<Favorite>& list, Favorite favorite) {
-  const auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const Favorite& f) { return f.name == favorite.name; });
-  if (same != list.end()) {
-    same->steps = std::move(favorite.steps);
-  } else {
-    list.push_back(std::move(favorite));
+// Merges favorites by name into a list: an equal name (exact comparison) takes the new steps in
+// its place, any other name is appended. The name index keeps a file of many favorites linear;
+// where the list already holds a name twice, the first one is meant, as a search would find it.
+class FavoriteMerger {
+ public:
+  explicit FavoriteMerger(std::vector<Favorite>& list) : list_(list) {
+    index_.reserve(list_.size());
+    for (size_t i = 0; i < list_.size(); ++i) index_.emplace(list_[i].name, i);
   }
-}
+
+  // Room for n more favorites. The count comes from the file: each favorite takes 8 bytes there
+  // and far more in memory, so a damaged count is not taken at its word beyond a million.
+  void Reserve(size_t n) {
+    n = std::min<size_t>(n, size_t{1} << 20);
+    list_.reserve(list_.size() + n);
+    index_.reserve(list_.size() + n);
+  }
+
+  void Merge(Favorite favorite) {
+    const auto [at, added] = index_.emplace(favorite.name, list_.size());
+    if (added) {
+      list_.push_back(std::move(favorite));
+    } else {
+      list_[at->second].steps = std::move(favorite.steps);
+    }
+  }
+
+ private:
+  std::vector<Favorite>& list_;
+  std::unordered_map<std::wstring, size_t> index_;
+};
 
 }  // namespace
 
@@ -65,7 +88,9 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   // Built on a copy, so that damaged bytes leave the list as it was.
   std::vector<Favorite> list;
   if (mode != kFavoritesReplace) list = favorites_;
+  FavoriteMerger merger(list);
   const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
+  if (favoriteCount > 0) merger.Reserve(static_cast<size_t>(favoriteCount));
   for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
     Favorite favorite;
     SerializeRead(cursor, favorite.name);
@@ -78,7 +103,7 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
       step.operation = OperationIndexFromId(id);
       if (step.operation >= 0) favorite.steps.push_back(std::move(step));
     }
-    MergeFavorite(list, std::move(favorite));
+    merger.Merge(std::move(favorite));
   }
   if (cursor.IsDamaged()) return false;
   favorites_ = std::move(list);

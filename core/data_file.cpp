@@ -1,10 +1,15 @@
 // LoadDataFile: picks the reader by the file's extension and fills the columns.
 #include "core/data_file.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cwctype>
+#include <new>
 
 #include "core/data_file_lines.h"
 #include "core/mat_file.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "platform/text_codec.h"
 
@@ -29,6 +34,15 @@ bool LoadMatColumns(const std::wstring& path, std::vector<std::vector<double>>& 
   return ok;
 }
 
+// The raw-doubles reader's shape of a failed read: one empty column, end position 0.
+void AddEmptyColumn(std::vector<std::vector<double>>& series, std::vector<std::wstring>& labels,
+                    std::vector<int>& kinds, int64_t& endPosition) {
+  series.emplace_back();
+  labels.emplace_back();
+  kinds.push_back(kColumnNumber);
+  endPosition = 0;
+}
+
 bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& series,
                     std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition) {
   std::vector<std::vector<double>> read;
@@ -45,11 +59,54 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                  std::map<std::string, double>& matParameters, bool wholeLinesOnly) {
+                  std::map<std::string, double>& matParameters, DataFileFailure* failure,
+                  bool wholeLinesOnly) {
+  DataFileFailure ignored;
+  DataFileFailure& why = failure ? *failure : ignored;
+  why = DataFileFailure::kNone;
+  // The readers open the file the same way; this first look only tells the cause apart.
+  OpenFailure openFailure = OpenFailure::kNone;
+  uint64_t size = 0;
+  const int probe = OpenRegularFile(NativePath(path), &openFailure, &size);
   const std::wstring extension = LowerCaseExtension(path);
-  if (extension == L".mat") return LoadMatColumns(path, series, labels, kinds, matParameters);
-  if (extension == L".bin") return LoadRawDoubles(path, series, labels, kinds, endPosition);
-  return ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly);
+  if (probe < 0) {
+    why = openFailure == OpenFailure::kNotFound         ? DataFileFailure::kNotFound
+          : openFailure == OpenFailure::kNotRegularFile ? DataFileFailure::kNotRegularFile
+                                                        : DataFileFailure::kReadError;
+    if (extension == L".bin") AddEmptyColumn(series, labels, kinds, endPosition);
+    return false;
+  }
+  ::close(probe);
+  // A sparse file may claim far more than the machine holds; not worth an attempt.
+  if (extension == L".bin" && !FitsInMemory(size / 8 * 8)) {
+    why = DataFileFailure::kTooLarge;
+    AddEmptyColumn(series, labels, kinds, endPosition);
+    return false;
+  }
+
+  bool ok = false;
+  try {
+    if (extension == L".mat") {
+      ok = LoadMatColumns(path, series, labels, kinds, matParameters);
+      if (!ok) why = DataFileFailure::kNoData;  // no MAT file: the reader has logged why
+    } else if (extension == L".bin") {
+      ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
+      if (!ok) why = DataFileFailure::kReadError;
+    } else {
+      ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly);
+      if (!ok) why = DataFileFailure::kNoData;
+    }
+  } catch (const std::bad_alloc&) {
+    // Sizes from outside may be legal and still far beyond the memory: a load failure, not an end.
+    series.clear();
+    labels.clear();
+    kinds.clear();
+    why = DataFileFailure::kTooLarge;
+    return false;
+  }
+  if (ok && std::all_of(series.begin(), series.end(), [](const auto& s) { return s.empty(); }))
+    why = DataFileFailure::kNoData;
+  return ok;
 }
 
 }  // namespace core

@@ -14,6 +14,7 @@
 #include "core/data_file_memory.h"
 #include "core/data_file_lines.h"
 #include "core/data_file_rows.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 
 namespace core {
@@ -69,7 +70,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
                        std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                        bool wholeLinesOnly) {
   using namespace data_file_detail;
-  const FileDescriptor file(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(OpenRegularFile(NativePath(path)));
   if (file.get() < 0) return false;
 
   // Pass 1: the number of lines, the first two lines, and the bytes there are now. Bytes appended

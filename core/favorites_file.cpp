@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "core/atomic_file.h"
 #include "core/read_exactly.h"
+#include "core/regular_file.h"
 
 namespace core {
 namespace {
@@ -25,7 +27,8 @@ uint64_t ReadUint64Le(const uint8_t* b) {
 
 FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode,
                                       SeriographCalcDataset& record) {
-  const int fd = ::open(SettingsNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A folder, a FIFO or a device does not open as a favorites file.
+  const int fd = OpenRegularFile(SettingsNativePath(path));
   if (fd < 0) return FavoritesFileResult::kNotOpened;
 
   bool ok = false;
@@ -37,10 +40,14 @@ FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMod
     const auto bytesAfterLength = static_cast<uint64_t>(info.st_size) - 8;
     if (length <= bytesAfterLength &&
         length <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-      std::vector<uint8_t> bytes(static_cast<size_t>(length));
-      if (ReadExactly(fd, bytes.data(), bytes.size())) {
-        SerializeCursor cursor(bytes);
-        ok = record.ReadFavorites(cursor, mode);
+      try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        if (ReadExactly(fd, bytes.data(), bytes.size())) {
+          SerializeCursor cursor(bytes);
+          ok = record.ReadFavorites(cursor, mode);
+        }
+      } catch (const std::bad_alloc&) {
+        ok = false;  // more favorites than the memory holds: the list stays as it was
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "core/mat_file.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 
 namespace core {
@@ -19,7 +20,7 @@ void TakeSeries(MatFileData& data, std::vector<std::vector<double>>& series, std
 }  // namespace
 
 bool IsMatV4File(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   unsigned char first[4] = {1, 1, 1, 1};
   const ssize_t got = ::pread(fd, first, sizeof first, 0);

@@ -1,11 +1,11 @@
 #include "core/mat_file_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "core/regular_file.h"
 
 namespace core::mat_detail {
 
@@ -44,19 +44,10 @@ int64_t MemoryCursor::ReadAt(uint64_t offset, void* destination, uint64_t n) {
 }
 
 FileCursor FileCursor::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, nullptr, &size);
   if (fd < 0) return FileCursor(-1, 0, errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return FileCursor(-1, 0, error);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return FileCursor(-1, 0, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  }
-  return FileCursor(fd, static_cast<uint64_t>(info.st_size), 0);
+  return FileCursor(fd, size, 0);
 }
 
 FileCursor::FileCursor(FileCursor&& other) noexcept

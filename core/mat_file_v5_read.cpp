@@ -380,6 +380,14 @@ class MatV5Reader {
   void ReadTopLevelElement() {
     Tag tag;
     if (!ReadTag(tag)) return;
+    if (!tag.small && tag.type == 0 && tag.size == 0) {
+      // Zero bytes where an element should begin: a file padded or cut off with zeros. Skipping 8
+      // bytes at a time would log a line for every 8 bytes of a tail that may be gigabytes long.
+      Log("load:matv5:invalid", LOG_ERROR) << "Empty block header (type 0, size 0) at byte " << tag.start
+                                           << " of MATv5 file " << path_ << ", abort reading" << std::endl;
+      ended_ = true;
+      return;
+    }
     if (tag.type == miMATRIX && !tag.small && tag.size >= 16) {
       unsigned arrayClass = 0;
       if (ReadArrayFlags(arrayClass)) {

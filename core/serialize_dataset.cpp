@@ -10,6 +10,7 @@
 
 #include "core/atomic_file.h"
 #include "core/read_exactly.h"
+#include "core/regular_file.h"
 #include "platform/text_codec.h"
 
 namespace core {
@@ -17,7 +18,7 @@ namespace {
 
 // The payload of a settings file; false when the file does not open or its frame is damaged.
 bool ReadFramedPayload(const std::string& path, std::vector<uint8_t>& payload) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 4;
@@ -40,7 +41,7 @@ bool ReadFramedPayload(const std::string& path, std::vector<uint8_t>& payload) {
 
 }  // namespace
 
-std::string SettingsNativePath(const std::wstring& path) { return platform::EncodeNarrowText(path); }
+std::string SettingsNativePath(const std::wstring& path) { return platform::EncodePath(path); }
 
 bool SerializeDataset::Load(const std::wstring& path) {
   std::vector<uint8_t> payload;

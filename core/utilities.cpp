@@ -1,5 +1,7 @@
 #include "core/utilities.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "core/data_file_memory.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "platform/folders.h"
 #include "platform/message_sink.h"
 #include "platform/number_text.h"
@@ -33,7 +36,7 @@ std::wstring Trim(const std::wstring& text) {
 // A number must end the text or be followed by a tab or a blank.
 bool EndsCleanly(const char* end) { return *end == '\0' || *end == '\t' || *end == ' '; }
 
-std::wstring FromNative(const std::string& path) { return platform::DecodeNarrowText(path); }
+std::wstring FromNative(const std::string& path) { return platform::DecodePath(path); }
 
 // Folder from an environment variable holding a path: its bytes are taken as they stand.
 std::optional<std::wstring> FolderFromEnvironment(const char* name) {
@@ -87,7 +90,7 @@ std::string GeneralForm(double x, int digits) {
 
 }  // namespace
 
-std::string NativePath(const std::wstring& path) { return platform::EncodeNarrowText(path); }
+std::string NativePath(const std::wstring& path) { return platform::EncodePath(path); }
 
 bool IsValidValue(double x) {
   if (!std::isfinite(x)) return false;
@@ -96,8 +99,12 @@ bool IsValidValue(double x) {
 }
 
 bool ReadTextFileLines(const std::wstring& path, std::vector<std::wstring>& lines, bool skipEmpty) {
-  std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
-  if (!f) return false;
+  const int fd = OpenRegularFile(NativePath(path));
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   // Whole physical lines, however long: splitting a long line would cut a row of a wide file.
   std::string line;
   char buffer[65536];
@@ -130,34 +137,38 @@ bool ReadBinaryDoubles(const std::wstring& path, std::vector<std::vector<double>
   series.resize(1);
   std::vector<double>& values = series.front();
   const std::string native = NativePath(path);
-  std::FILE* f = std::fopen(native.c_str(), "rb");
   uint64_t size = 0;
-  if (f && std::fseek(f, 0, SEEK_END) == 0) {
-    const long end = std::ftell(f);
-    size = end > 0 ? static_cast<uint64_t>(end) : 0;
-    std::fseek(f, 0, SEEK_SET);
-  }
-  const uint64_t expected = size / 8 * 8;
-  data_file_detail::ReserveLargeColumn(values, expected / 8);
-  values.assign(expected / 8, 0.0);
-  uint64_t read = 0;
-  errno = 0;
-  if (f) {
-    auto* bytes = reinterpret_cast<unsigned char*>(values.data());
-    while (read < expected) {
-      const size_t got = std::fread(bytes + read, 1, static_cast<size_t>(expected - read), f);
-      if (got == 0) break;
-      read += got;
-    }
-    std::fclose(f);
-  } else {
-    // A file that does not open is a failure, not an empty series.
+  const int fd = OpenRegularFile(native, nullptr, &size);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    // A file that does not open, or is no regular file, is a failure, not an empty series.
     const int err = errno;
+    if (fd >= 0) ::close(fd);
     Log("filehandling:read:bin:failed", LOG_WARNING)
         << "Failed to read file \"" << native << "\": " << ErrorText(err) << std::endl;
     series.clear();
     return false;
   }
+  const uint64_t expected = size / 8 * 8;
+  // The size comes from the file: a sparse file may claim far more than the machine holds.
+  if (!FitsInMemory(expected)) {
+    std::fclose(f);
+    Log("filehandling:read:bin:failed", LOG_WARNING)
+        << "Failed to read file \"" << native << "\": " << expected << " B do not fit in memory" << std::endl;
+    series.clear();
+    return false;
+  }
+  data_file_detail::ReserveLargeColumn(values, expected / 8);
+  values.assign(expected / 8, 0.0);
+  uint64_t read = 0;
+  errno = 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(values.data());
+  while (read < expected) {
+    const size_t got = std::fread(bytes + read, 1, static_cast<size_t>(expected - read), f);
+    if (got == 0) break;
+    read += got;
+  }
+  std::fclose(f);
   if (read < expected) {
     const int err = errno;
     Log("filehandling:read:bin:failed", LOG_WARNING)
@@ -229,14 +240,11 @@ std::wstring FormatNumber(double x, const std::wstring& placeholder) {
 }
 
 uint64_t GetFileByteSize(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return UINT64_MAX;
-  uint64_t size = UINT64_MAX;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const off_t end = ftello(f);
-    if (end >= 0) size = static_cast<uint64_t>(end);
-  }
-  std::fclose(f);
+  // A folder, a FIFO or a device has no byte size to give (and a FIFO would block the open).
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, nullptr, &size);
+  if (fd < 0) return UINT64_MAX;
+  ::close(fd);
   return size;
 }
 

@@ -45,8 +45,8 @@ std::string UserRuntimeFolder() {
   return IsPrivateFolder(fallback) ? fallback : std::string();
 }
 
-int MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
+int MakeFolder(const std::string& path, unsigned mode) {
+  if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return 0;
   return errno;
 }
 

@@ -17,7 +17,8 @@ std::string ShellDocumentsFolder();
 // A private per-user folder (mode 0700, owned by the user) for lock files; empty when none can be made.
 std::string UserRuntimeFolder();
 
-// Creates one folder level. Returns 0 on success, else the errno value (EEXIST when it exists).
-int MakeFolder(const std::string& path);
+// Creates one folder level with mode (less the umask). Returns 0 on success, else the errno value
+// (EEXIST when it exists).
+int MakeFolder(const std::string& path, unsigned mode = 0777);
 
 }  // namespace platform

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
-#include <thread>
 
+#include "platform/exclusive_file.h"
 #include "platform/folders.h"
 
 namespace platform {
@@ -51,30 +51,15 @@ bool NamedMutex::Wait(double seconds) {
     std::cerr << "Failed to wait for named mutex: " << fullName_ << ": " << SystemErrorText(EBADF) << std::endl;
     return false;
   }
-  if (seconds < 0) {
-    int rc;
-    do rc = flock(fd_, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      std::cerr << "Failed to wait for named mutex: " << fullName_ << ": " << SystemErrorText(errno) << std::endl;
-      return false;
-    }
-  } else {
-    const auto millis = static_cast<uint32_t>(seconds * 1000.0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    for (;;) {
-      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        std::cerr << "Failed to wait for named mutex: " << fullName_ << ": " << SystemErrorText(errno) << std::endl;
-        return false;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        std::cerr << "Failed to wait for named mutex: " << fullName_ << ": timeout after " << millis << " ms"
-                  << std::endl;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  const auto millis = static_cast<uint32_t>(seconds < 0 ? 0 : seconds * 1000.0);
+  const int err = LockExclusively(fd_, seconds < 0 ? std::chrono::milliseconds(-1) : std::chrono::milliseconds(millis));
+  if (err == ETIMEDOUT) {
+    std::cerr << "Failed to wait for named mutex: " << fullName_ << ": timeout after " << millis << " ms" << std::endl;
+    return false;
+  }
+  if (err != 0) {
+    std::cerr << "Failed to wait for named mutex: " << fullName_ << ": " << SystemErrorText(err) << std::endl;
+    return false;
   }
   owned_ = true;
   std::cout << "Named mutex " << fullName_ << " acquired" << std::endl;

@@ -73,27 +73,70 @@ std::wstring DecodeNarrowText(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr uint32_t kEscapeFirst = 0xDC80;
+constexpr uint32_t kEscapeLast = 0xDCFF;
+
+}  // namespace
+
 std::string EncodeNarrowText(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (wchar_t wc : text) {
     auto cp = static_cast<uint32_t>(wc);
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::wstring DecodePath(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  char32_t cp;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t len = DecodeUtf8At(bytes, i, cp);
+    if (len == 0) {
+      out.push_back(static_cast<wchar_t>(0xDC00 + static_cast<uint8_t>(bytes[i])));
+      ++i;
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      out.push_back(static_cast<wchar_t>(cp));
+      i += len;
     }
+  }
+  return out;
+}
+
+std::string EncodePath(std::wstring_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (wchar_t wc : path) {
+    auto cp = static_cast<uint32_t>(wc);
+    if (cp >= kEscapeFirst && cp <= kEscapeLast) {
+      out.push_back(static_cast<char>(cp - 0xDC00));
+      continue;
+    }
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
+    AppendUtf8(out, cp);
   }
   return out;
 }

@@ -15,4 +15,11 @@ std::wstring DecodeNarrowText(std::string_view bytes);
 // Wide text to UTF-8 bytes; a value that is no Unicode scalar (a lone surrogate) becomes '?'.
 std::string EncodeNarrowText(std::wstring_view text);
 
+// File names are bytes, not text. These two convert them without loss: every well-formed UTF-8
+// sequence becomes its character, and every other byte b becomes U+DC00 + b (U+DC80..U+DCFF, a
+// lone surrogate that no decoded text holds), which EncodePath turns back into the byte. So any
+// name on disk survives the trip through wide text.
+std::wstring DecodePath(std::string_view bytes);
+std::string EncodePath(std::wstring_view path);
+
 }  // namespace platform

@@ -26,7 +26,7 @@ FolderListing ListFolderFiles(const std::wstring& path) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name == currentName) listing.current = static_cast<long>(listing.paths.size());
-    listing.paths.push_back(folder + platform::DecodeNarrowText(name));
+    listing.paths.push_back(folder + platform::DecodePath(name));
   }
   return listing;
 }

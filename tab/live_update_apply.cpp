@@ -46,11 +46,8 @@ FollowedFile SGTabModel::FollowedFileNow() const {
   return file;
 }
 
-void SGTabModel::AwaitLoadableFile(const std::wstring& path) {
-  if (!IsRegularFile(path)) {
-    if (m_updating && m_host) m_host->StopUpdating();
-    return;
-  }
+bool SGTabModel::AwaitLoadableFile(const std::wstring& path) {
+  if (!IsRegularFile(path)) return false;
   // The tab shows the file's name over an empty plot meanwhile.
   m_fileName = m_fileLabel = path;
   m_fileEndPosition = 0;
@@ -59,6 +56,7 @@ void SGTabModel::AwaitLoadableFile(const std::wstring& path) {
     m_host->StartUpdating();
     m_host->Redraw();
   }
+  return true;
 }
 
 bool SGTabModel::ApplyUpdateChunk(const UpdateChunk& chunk) {

@@ -1,8 +1,9 @@
 // Loading a data file into the tab: the import, the index series, the list rows and the first view;
 // reload and the walk to the previous or next file of the folder.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <span>
 
@@ -11,8 +12,10 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "tab/folder_listing.h"
+#include "tab/load_failure_warning.h"
 #include "tab/tab_model.h"
 #include "tab/tab_strings.h"
 #include "tab/value_text.h"
@@ -56,7 +59,9 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   const bool follow = (startUpdating || m_updating) && CanFollowFile();
   std::map<std::string, double> matParameters;  // not kept by the tab
   std::vector<std::vector<double>> columns;
-  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, follow);
+  core::DataFileFailure failure = core::DataFileFailure::kNone;
+  bool result =
+      core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, &failure, follow);
   // The columns' storage becomes the buffers as it is; displayed and loaded series share it.
   m_rawSeries.assign(std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
   columns.clear();
@@ -64,11 +69,12 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
   const bool loaded = RebuildAfterLoad(result, follow);
-  if (!loaded && follow) {
-    AwaitLoadableFile(path);
-  } else if (m_updating && !follow && m_host) {
-    m_host->StopUpdating();
-  }
+  // A measurement that has just begun (a header, too few whole lines) is watched, not reported.
+  bool watching = false;
+  if (!loaded && follow && failure == core::DataFileFailure::kNoData) watching = AwaitLoadableFile(path);
+  if (!loaded && !watching) WarnLoadFailed(path, failure);
+  // Nothing to follow any more (a failed load, or a MAT file loaded into a following tab).
+  if (m_updating && !watching && (!loaded || !follow) && m_host) m_host->StopUpdating();
   return loaded;
 }
 
@@ -188,7 +194,9 @@ bool SGTabModel::OpenFile(const std::wstring& path) {
 
 bool SGTabModel::Reload() {
   if (!HasFile()) return false;
-  if (!std::ifstream(core::NativePath(m_fileName), std::ios::binary).is_open()) return false;
+  const int fd = core::OpenRegularFile(core::NativePath(m_fileName));  // never blocks on a FIFO
+  if (fd < 0) return false;
+  ::close(fd);
   return LoadFile(m_fileName, false);
 }
 

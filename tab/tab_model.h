@@ -136,8 +136,8 @@ class SGTabModel {
   // length, refreshes ranges, statistics and view. True when the data or the steps changed.
   bool ApplyUpdateChunk(const UpdateChunk& chunk);
   // A file opened to be followed that does not load yet (a header, too few lines): it stays the
-  // tab's file and is watched until it loads. Else, in a following tab, updating stops.
-  void AwaitLoadableFile(const std::wstring& path);
+  // tab's file and is watched until it loads; false (nothing changes) when it is no regular file.
+  bool AwaitLoadableFile(const std::wstring& path);
 
   // --- view ---
   int XToIndex(double x) const;

@@ -50,8 +50,10 @@ void ComputePeakAndValleyPerSamplingLength(std::span<const double> centredUm,
   for (std::size_t i = 0; i < rpUm.size() && i < rvUm.size(); ++i) {
     const auto section = centredUm.subspan(i * pointsPerSamplingLength, pointsPerSamplingLength);
     const auto [lowest, highest] = std::minmax_element(section.begin(), section.end());
-    rpUm[i] = *highest;
-    rvUm[i] = -*lowest;
+    // A section wholly below the mean line has no peak, one wholly above it no valley: their
+    // height or depth is 0, never negative.
+    rpUm[i] = std::max(0.0, *highest);
+    rvUm[i] = std::max(0.0, -*lowest);
   }
 }
 

@@ -20,7 +20,8 @@ double MeanHeightUm(std::span<const double> heightsUm);
 AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm);
 
 // Peak height (highest point) and valley depth (minus the lowest point) of each sampling length of
-// pointsPerSamplingLength points; rpUm and rvUm take one entry per sampling length.
+// pointsPerSamplingLength points, 0 for a section without a peak (wholly below the mean line) or
+// without a valley (wholly above it); rpUm and rvUm take one entry per sampling length.
 void ComputePeakAndValleyPerSamplingLength(std::span<const double> centredUm,
                                            std::size_t pointsPerSamplingLength,
                                            std::span<double> rpUm, std::span<double> rvUm);

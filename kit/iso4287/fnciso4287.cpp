@@ -6,8 +6,10 @@
 //   caller hands in a profile that is already filtered, so this mean line is a straight level).
 // - Ra, Rq, Rsk, Rku and Rt are plain sums over the evaluated points (divided by their count).
 //   Rsk and Rku are the missing-value marker when Rq is 0.
-// - Per sampling length: Rp = highest height, Rv = minus the lowest height, Rz = Rp + Rv (no
-//   clipping at 0). Rp, Rv and Rz are the means of these; Rpmax, Rvmax and Rz1max their largest.
+// - Per sampling length: Rp = highest height, Rv = minus the lowest height, each at least 0: a
+//   section without a valley (wholly above the mean line) has valley depth 0, one without a peak
+//   peak height 0, as ISO 21920-2 counts them. Rz = Rp + Rv of these clipped values. Rp, Rv and
+//   Rz are the means of these; Rpmax, Rvmax and Rz1max their largest.
 // - Local slope by the seven-point formula (z[i+3] - 9 z[i+2] + 45 z[i+1] - 45 z[i-1] + 9 z[i-2]
 //   - z[i-3]) / (60 dx) at every point whose six neighbours lie inside the evaluation length
 //   (so 7 points are the least), µm/mm divided by 1000. Rdq is its root mean square, Rda the mean

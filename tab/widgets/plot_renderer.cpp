@@ -16,6 +16,7 @@
 #endif
 
 #include "calc/calc_step_fractions.h"
+#include "calc/double_to_int.h"
 #include "calc/parameter_string.h"
 #include "calc/roughness_marks.h"
 #include "calc/roughness_output_text.h"
@@ -243,8 +244,8 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
   if (!steps.empty() && steps.back().operation == kAbbottCurveIndex) {
     window = true;
     const double dn = static_cast<double>(samples.size());
-    windowFirst = TruncPixel(calc::GetStartUpFraction(steps.back()) * dn);
-    windowLast = n - (TruncPixel(calc::GetRunOffFraction(steps.back()) * dn) + 1);
+    windowFirst = TruncPixel(calc::WholeSampleCount(calc::GetStartUpFraction(steps.back()) * dn));
+    windowLast = n - (TruncPixel(calc::WholeSampleCount(calc::GetRunOffFraction(steps.back()) * dn)) + 1);
   }
 
   const double* Y = samples.data();

@@ -19,30 +19,11 @@
 #include "core/option_table.h"
 #include "tab/value_text.h"
 #include "tab/widgets/data_picture_control.h"
+#include "tab/widgets/dialog_units.h"
 #include "tab/widgets/plot_renderer.h"
 #include "tab/widgets/series_list_control.h"
 
 namespace {
-
-// The template's places are in dialog units of its font: 4 units across are the average width of
-// a letter, 8 units down the height of a line. Taken from the page's own font, so that texts fit
-// their controls whatever font the desktop uses.
-class DialogUnits {
- public:
-  explicit DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    baseX_ = std::max(1, (letters + 26) / 52);
-    baseY_ = std::max(1, metrics.height());
-  }
-  int X(int units) const { return (units * baseX_ + 2) / 4; }
-  int Y(int units) const { return (units * baseY_ + 4) / 8; }
-  QRect operator()(int x, int y, int w, int h) const { return QRect(X(x), Y(y), X(w), Y(h)); }
-
- private:
-  int baseX_ = 6;
-  int baseY_ = 13;
-};
 
 constexpr int kStringEdit = 1014;
 constexpr int kStringExport = 1121;

@@ -19,4 +19,8 @@ class SGTabWindowHost : public tab::SGTabHost {
   // The tab's Close command, after its confirmation and undo snapshot: close the current tab and
   // add a fresh one when it was the last (the tab is removed with deleteLater()).
   virtual void CloseTab(CSGTabDialog& /*tab*/) {}
+  // Undo and redo of the whole session (Ctrl+Z and Ctrl+Y of a tab); the tab may be destroyed
+  // and rebuilt by them, so the caller touches nothing of itself afterwards.
+  virtual void OnEditUndo() {}
+  virtual void OnEditRedo() {}
 };

@@ -131,6 +131,15 @@ TEST_F(BatchModeTest, LevelFourFromLevelFourInput) {
   EXPECT_EQ(std::vector<double>(h.begin(), h.end()), (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(BatchModeTest, FavoriteWithStepCountBelowOneLeavesTheSeries) {
+  // One favorite "A" whose step count is -1: it has no steps, and the file is not damaged.
+  const std::string favorites = std::string("\x01\0\0\0\x01\0\0\0A\xFF\xFF\xFF\xFF", 13);
+  WriteFileBytes(temp_ / "stepless.sgf", std::string("\x0D\0\0\0\0\0\0\0", 8) + favorites);
+  const auto r = Batch("one.txt", "A", "out.bin", "stepless.sgf");
+  ASSERT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+  EXPECT_EQ(RawDoubles("out.bin"), (std::vector<double>{1, -2, 3}));
+}
+
 // Series names of MAT outputs: repaired, never empty, never repeated. Each case's series are
 // listed as (expected name, values); the input is passed through unchanged (empty favorite names).
 struct MatNamesCase {

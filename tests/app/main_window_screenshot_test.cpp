@@ -9,11 +9,13 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <cstdlib>
 
 #include "app/about_dialog.h"
+#include "app/calc_detail_dialog.h"
 #include "app/main_window.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/tab_dialog.h"
@@ -106,6 +108,17 @@ TEST_F(MainWindowScreenshot, AboutDialog) {
   about.show();
   Save(Capture(about), "about_dialog.png");
   EXPECT_GT(about.width(), 0);
+}
+
+TEST_F(MainWindowScreenshot, HelpDialog) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  CSGCalcDetailDlg help(&window);
+  help.m_language = core::kLanguageGerman;
+  help.m_abbottPage = false;  // the page of the R-profile and the other roughness operations
+  help.show();
+  Save(Capture(help), "help_dialog.png");
+  EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Filter ID")));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ const std::vector<Expected>& ExpectedTable() {
       {30, 3, L"FFT Low-Pass", {1}, {L"100"}, false},
       {31, 3, L"FFT High-Pass", {1}, {L"100"}, false},
       {47, 3, L"Phase unwrapping with tolerance", {0, 0}, {L"0.37555", L"120"}, false},
-      {48, 3, L"Phase unwrapping with reference", {0, 0, 0, 6}, {L"0.37555", L"120", L"0.1", L"0"}, false},
+      {48, 3, L"Phase unwrapping with reference", {0, 0, 0, 1}, {L"0.37555", L"120", L"0.1", L"0"}, false},
       {32, 4, L"FFT (Amplitude)", {4}, {L"1"}, false},
       {33, 4, L"FFT (Phase)", {8}, {kNone}, false},
       {34, 4, L"IFFT (Inverse)", {6}, {L"1"}, false},

@@ -236,17 +236,27 @@ TEST_F(RoughnessBindingTest, Iso4287RecordMapsFieldByField) {
 }
 
 TEST_F(RoughnessBindingTest, Iso4287SectionsFromTheLengths) {
-  // c = int(1 / 7 * 1000) = 142 start-up points, d = (1000 - 284) / 5 = 143 points per sampling
-  // length, dx = 7 / 1000 mm.
-  Iso4287Result result;
-  bool ok = false;
-  ComputeIso4287Parameters(std::vector<double>(1000, 0.5), 7.0, 1.0, result, ok);
-  ASSERT_TRUE(ok);
-  const FakeKitCall& call = Last(iso4287_);
-  EXPECT_EQ(call.startPosition, 142);
-  EXPECT_EQ(call.pointsPerSamplingLength, 143);
-  EXPECT_EQ(call.samplingLengthCount, 5);
-  EXPECT_DOUBLE_EQ(call.dx, 0.007);
+  // c = int(start-up / total * n) start-up points, d = (n - 2c) / 5 points per sampling length,
+  // dx = total / n. A product a rounding step short of a whole number counts as that number.
+  const struct {
+    std::size_t n;
+    double totalMm, startUpMm;
+    int32_t c, d;
+  } cases[] = {
+      {1000, 7.0, 1.0, 142, 143},
+      {8001, 2 * 0.8 + 5 * 0.4801, 0.8, 1600, 960},  // 0.8 / 4.0005 * 8001 = 1599.9999999999998
+  };
+  for (const auto& c : cases) {
+    Iso4287Result result;
+    bool ok = false;
+    ComputeIso4287Parameters(std::vector<double>(c.n, 0.5), c.totalMm, c.startUpMm, result, ok);
+    ASSERT_TRUE(ok) << c.n;
+    const FakeKitCall& call = Last(iso4287_);
+    EXPECT_EQ(call.startPosition, c.c) << c.n;
+    EXPECT_EQ(call.pointsPerSamplingLength, c.d) << c.n;
+    EXPECT_EQ(call.samplingLengthCount, 5) << c.n;
+    EXPECT_DOUBLE_EQ(call.dx, c.totalMm / static_cast<double>(c.n)) << c.n;
+  }
 }
 
 TEST_F(RoughnessBindingTest, KitFailuresGiveNoResult) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+
+#include "calc/double_to_int.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ TEST(RoughnessMarks, SectionsOfTheSeries) {
   } cases[] = {
       {1000, 0.1, 0.1, 100, 101, 799},
       {1000, 0.8 / 5.6, 0.8 / 5.6, 142, 143, 715},
+      {8001, 0.8 / 4.0005, 0.8 / 4.0005, 1600, 1601, 4800},  // 8001 x fraction = 1599.9999999999998
       {1000, 0.0, 0.0, 0, 1, 999},
       {1000, nan, nan, 0, 0, 1000},     // a failed step's 0/0
       {1000, -1.0 / 3, -1.0 / 3, 0, 0, 1000},  // a negative section length
@@ -40,6 +44,18 @@ TEST(RoughnessMarks, SectionsOfTheSeries) {
     EXPECT_EQ(s.runOff, c.ro) << c.n << " " << c.startUp;
     EXPECT_EQ(s.evaluation, c.e) << c.n << " " << c.startUp;
   }
+}
+
+TEST(RoughnessMarks, SampleCountsFromShares) {
+  const struct {
+    double product, count;
+  } cases[] = {
+      {1599.9999999999998, 1600}, {1600.0000000000002, 1600}, {1600, 1600},
+      {1599.99998, 1599},  // 1.25e-8 short: a real fraction, truncated
+      {1599.5, 1599},      {0.3, 0},  {1e-12, 0}, {0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeSampleCount(c.product), c.count) << c.product;
+  EXPECT_TRUE(std::isnan(WholeSampleCount(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(RoughnessMarks, MaterialRatioPositions) {

@@ -208,6 +208,14 @@ TEST_F(RoughnessOperationsTest, AbbottStartUpLongerThanTheCurveTakesItsLastValue
   for (std::size_t i = 54; i < 100; ++i) EXPECT_EQ(result[i], last) << i;
 }
 
+TEST_F(RoughnessOperationsTest, StartUpOfLengthsMeantToGiveWholeSamples) {
+  // a = 0.8, s = 0.4801 on 8001 samples: a / L * n = 1599.9999999999998, meant as 1600.
+  std::wstring output;
+  Run(kAbbott, L"1;0.8;0.8;0.4801", Ramp(8001), output);
+  EXPECT_EQ(Last13565().startPosition, 1600);
+  EXPECT_EQ(Last13565().evaluatedPointCount, 8001 - 3200);
+}
+
 TEST_F(RoughnessOperationsTest, MorphologicalFilterTypesAndElements) {
   const Series input = Ramp(24);
   const struct {

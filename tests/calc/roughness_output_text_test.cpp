@@ -55,3 +55,46 @@ TEST(OutputText, ValueByLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree as one line: "label[tooltip]^parent" per node in ordinal order.
+std::wstring TreeShape(const std::vector<calc::OutputTreeNode>& nodes) {
+  std::wstring out;
+  for (const auto& node : nodes) {
+    if (!out.empty()) out += L"|";
+    out += node.label;
+    if (!node.tooltip.empty()) out += L"[" + node.tooltip + L"]";
+    out += L"^" + std::to_wstring(node.parent);
+  }
+  return out;
+}
+
+TEST(OutputTree, ItemsParentsAndOrdinals) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shape;
+  } cases[] = {
+      {L"", L"T^-1"},
+      {L"A{B{C}}D", L"T^-1|A^0|B^1|C^2|D^0"},
+      {L"A#first;B", L"T^-1|A[first]^0|B^0"},
+      {L"A#{B}", L"T^-1|A^0|B^1"},                   // the "{" after an empty tooltip opens a level
+      {L"A}B", L"T^-1|A^0"},                         // a "}" too many ends the text
+      {L"{X}A", L"T^-1|A^0|X^-1"},                   // beside the title, numbered after its items
+      {L"{A;B{C}}D", L"T^-1|D^0|A^-1|B^-1|C^3"},
+      {L"A;#tip", L"T^-1|A[tip]^0"},                 // the item last added at this level
+      {L"A{B}#tip;C", L"T^-1|A[tip]^0|B^1|C^0"},
+      {L"A{#tip}", L"T^-1|A^0"},                     // no item at the new level: dropped
+      {L"A#x#y", L"T^-1|A[y]^0"},
+      {L";;A;;", L"T^-1|A^0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TreeShape(BuildOutputTree(c.text, L"T")), c.shape) << c.text;
+
+  const auto nodes = BuildOutputTree(L"A{B{C}}D", L"Output");
+  ASSERT_EQ(nodes.size(), 5u);
+  EXPECT_EQ(nodes[0].label, L"Output");
+  const int depths[] = {0, 1, 2, 3, 1};
+  for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i].depth, depths[i]) << i;
+}
+
+}  // namespace

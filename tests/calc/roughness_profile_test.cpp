@@ -85,8 +85,10 @@ Amplitudes AmplitudesOf(double (*z)(double)) {
   for (std::size_t k = 0; k < 5; ++k) {
     const auto first = h.begin() + static_cast<std::ptrdiff_t>(k * kSection);
     const auto last = first + static_cast<std::ptrdiff_t>(kSection);
-    const double peak = *std::max_element(first, last);
-    const double valley = -*std::min_element(first, last);
+    // A section wholly above the mean line has no valley (depth 0), one wholly below no peak: the
+    // tilted waviness profile has both.
+    const double peak = std::max(0.0, *std::max_element(first, last));
+    const double valley = std::max(0.0, -*std::min_element(first, last));
     out.p += peak / 5;
     out.v += valley / 5;
     out.z += (peak + valley) / 5;

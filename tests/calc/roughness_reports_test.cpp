@@ -265,4 +265,42 @@ TEST_F(RoughnessReportTest, EveryReportIsWellFormedOutputText) {
   EXPECT_FALSE(FindOutputTextValue(reports[2], L"Rvk").has_value()) << "shown as invalid";
 }
 
+// The tree control reads the reports as the report grammar does: the same items under its title.
+std::vector<OutputTextItem> TitleChildren(const std::vector<OutputTreeNode>& nodes, int parent) {
+  std::vector<OutputTextItem> items;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].parent != parent) continue;
+    items.push_back({nodes[i].label, nodes[i].tooltip, TitleChildren(nodes, static_cast<int>(i))});
+  }
+  return items;
+}
+
+bool SameItems(const std::vector<OutputTextItem>& a, const std::vector<OutputTextItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].label != b[i].label || a[i].tooltip != b[i].tooltip || !SameItems(a[i].children, b[i].children))
+      return false;
+  }
+  return true;
+}
+
+TEST_F(RoughnessReportTest, TreeOfEveryReportMatchesTheGrammar) {
+  testing::internal::CaptureStdout();
+  const std::wstring reports[] = {
+      FormatRoughnessReport(0, L"invalid", 4.75, SampleParameters()),
+      FormatRoughnessReport(1, L"ungültig", 4.75, SampleParameters()),
+      FormatIso13565Report(GetIso13565ReportFormat(0), L"invalid", SampleMaterialParameters()),
+      FormatIso13565Report(GetIso13565ReportFormat(1), L"ungültig", SampleMaterialParameters()),
+      FormatWavinessReport(GetWavinessReportFormat(0), L"invalid", SampleParameters()),
+      FormatWavinessReport(GetWavinessReportFormat(1), L"ungültig", SampleParameters()),
+  };
+  testing::internal::GetCapturedStdout();
+  for (const std::wstring& report : reports) {
+    const auto nodes = BuildOutputTree(report, L"Output");
+    EXPECT_GT(nodes.size(), 10u);
+    for (std::size_t i = 1; i < nodes.size(); ++i) EXPECT_GE(nodes[i].parent, 0) << "nothing beside the title";
+    EXPECT_TRUE(SameItems(TitleChildren(nodes, 0), ParseOutputText(report))) << report;
+  }
+}
+
 }  // namespace

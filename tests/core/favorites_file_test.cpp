@@ -140,9 +140,9 @@ TEST_F(FavoritesFileTest, DamagedAndHostileFilesChangeNothing) {
       EXPECT_EQ(record.GetFavorites(), before);
     }
   }
-  // A folder opens but is no favorites file.
+  // A folder is no file to read: it does not open.
   EXPECT_EQ(core::ReadFavoritesFile(Wide(folder.path()), core::kFavoritesReplace, record),
-            FavoritesFileResult::kDamaged);
+            FavoritesFileResult::kNotOpened);
 }
 
 TEST_F(FavoritesFileTest, LengthAboveInt32MaxIsDamagedEvenWhenTheFileHoldsThatMuch) {

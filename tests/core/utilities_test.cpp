@@ -188,7 +188,7 @@ TEST_F(UtilitiesTest, FoldersFromEnvironmentAreTakenAsBytes) {
   // A path that is not valid UTF-8 must still name the same folder.
   const std::string latin1 = folder_.path() + "/H\xF6he";
   setenv("APPDATA", latin1.c_str(), 1);
-  EXPECT_EQ(core::NativePath(core::GetAppDataFolder()), folder_.path() + "/H\xC3\xB6he");
+  EXPECT_EQ(core::NativePath(core::GetAppDataFolder()), latin1);
   setenv("TR_PERSONAL_FOLDER", folder_.path().c_str(), 1);
   EXPECT_EQ(core::NativePath(core::GetPersonalFolder()), folder_.path());
 }

@@ -189,6 +189,34 @@ TEST(Iso4287, EvaluatesExactlyTheRangeFromTheStartPosition) {
   }
 }
 
+// Section 1 lies wholly above the mean line (no valley), section 3 wholly below it (no peak); the
+// others alternate +1 and -1. The mean is exactly 0.
+TEST(Iso4287, SectionWithoutValleyOrPeakCountsItAsZero) {
+  const int perSamplingLength = 100, sections = 5;
+  std::vector<double> z;
+  for (int section = 0; section < sections; ++section) {
+    for (int k = 0; k < perSamplingLength; ++k) {
+      if (section == 1) z.push_back(k == 40 ? 3.0 : 2.0);
+      else if (section == 3) z.push_back(k == 60 ? -3.0 : -2.0);
+      else z.push_back(k % 2 ? -1.0 : 1.0);
+    }
+  }
+  const Evaluation e = Evaluate(z, perSamplingLength, sections, 0, 0.001);
+  ASSERT_EQ(e.code, 0);
+  const std::vector<double> rz(e.work.begin(), e.work.begin() + 5), rp(e.work.begin() + 5, e.work.begin() + 10),
+      rv(e.work.begin() + 10, e.work.begin() + 15);
+  EXPECT_EQ(rp, (std::vector<double>{1, 3, 1, 0, 1}));
+  EXPECT_EQ(rv, (std::vector<double>{1, 0, 1, 3, 1}));
+  EXPECT_EQ(rz, (std::vector<double>{2, 3, 2, 3, 2}));
+  EXPECT_DOUBLE_EQ(e.record.rp, 1.2);
+  EXPECT_DOUBLE_EQ(e.record.rv, 1.2);
+  EXPECT_DOUBLE_EQ(e.record.rz, 2.4);
+  EXPECT_DOUBLE_EQ(e.record.rz, e.record.rp + e.record.rv);
+  EXPECT_EQ(e.record.rpmax, 3);
+  EXPECT_EQ(e.record.rvmax, 3);
+  EXPECT_EQ(e.record.rz1max, 3);
+}
+
 TEST(Iso4287, FlatProfileLeavesTheRatiosMissing) {
   const std::vector<double> z(100, 4.2);
   const Evaluation e = Evaluate(z, 20, 5, 0, 0.01);

@@ -83,8 +83,9 @@ def iso4287(heights, d, nsl, c, dx_mm):
     z = z - z.mean()
     rq = np.sqrt(np.mean(z ** 2))
     sections = z.reshape(nsl, d)
-    rp_i = sections.max(axis=1)
-    rv_i = -sections.min(axis=1)
+    # A section without a peak (or valley) counts it as 0.
+    rp_i = np.maximum(sections.max(axis=1), 0.0)
+    rv_i = np.maximum(-sections.min(axis=1), 0.0)
     rz_i = rp_i + rv_i
     slopes = seven_point_slopes(z, dx_mm)
     rdq = np.sqrt(np.mean(slopes ** 2))

@@ -76,7 +76,9 @@ inline constexpr int32_t kIso4287MissingValue = -4;    // missing-value marker o
 // With heights and record both null: the length query, answering the number of doubles the work
 // buffer needs (3 per sampling length). Otherwise evaluates heights[startPosition] onwards over
 // pointsPerSamplingLength * samplingLengthCount points sampled every dxMm millimetres and fills
-// the record. options is reserved and ignored.
+// the record. Per sampling length the peak height and the valley depth are never negative: a
+// section without a valley (wholly above the mean line) has depth 0, one without a peak height 0,
+// and its Rz is their sum. options is reserved and ignored.
 KIT_EXPORT int32_t fnciso4287(const double* heights, int32_t pointsPerSamplingLength,
                               int32_t samplingLengthCount, int32_t startPosition, double dxMm,
                               Iso4287Record* record, const void* options);

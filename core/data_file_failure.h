@@ -1,0 +1,26 @@
+#pragma once
+// Why a data file gave nothing to load, for the message that tells the user.
+#include <string>
+
+namespace core {
+
+enum class DataFileFailure {
+  kNone,
+  kNotFound,        // no file of that name
+  kNotRegularFile,  // a folder, a FIFO, a device, a link to one
+  kNoData,          // too few data lines, no whole sample, no readable series
+  kTooLarge,        // its series cannot be allocated
+  kReadError,       // it opened, but reading it failed
+};
+
+inline constexpr int kStringCannotLoadFile = 1420;  // "Cannot load the file "%s": %s"
+
+// The cause in a language ("it is not a regular file").
+std::wstring DataFileFailureText(DataFileFailure failure, int language);
+
+// The whole sentence: string 1420 with the path and the cause, in the program's language unless
+// another one is given (batch mode logs in English, as all its lines).
+std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language);
+std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure);
+
+}  // namespace core

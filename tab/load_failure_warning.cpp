@@ -1,0 +1,11 @@
+#include "tab/load_failure_warning.h"
+
+#include "core/log.h"
+
+namespace tab {
+
+void WarnLoadFailed(const std::wstring& path, core::DataFileFailure failure) {
+  core::Log("seriograph:load:failed", core::LOG_WARNING) << core::DataFileFailureMessage(path, failure) << std::endl;
+}
+
+}  // namespace tab

@@ -1,0 +1,13 @@
+#pragma once
+// The warning of a load that gave the tab nothing to show: it names the file and the cause, so
+// that opening a missing, empty or special file never ends in a silent empty tab.
+#include <string>
+
+#include "core/data_file_failure.h"
+
+namespace tab {
+
+// Logs under "seriograph:load:failed" (a warning, so it is also shown as a message box).
+void WarnLoadFailed(const std::wstring& path, core::DataFileFailure failure);
+
+}  // namespace tab

@@ -1,0 +1,27 @@
+#pragma once
+// Dialog templates place their controls in dialog units of the dialog's font: 4 units across are
+// the average width of a letter, 8 units down the height of a line. Taken from the widget's own
+// font, so that texts fit their controls whatever font the desktop uses.
+#include <QFont>
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseX_ = std::max(1, (letters + 26) / 52);
+    baseY_ = std::max(1, metrics.height());
+  }
+  int X(int units) const { return (units * baseX_ + 2) / 4; }
+  int Y(int units) const { return (units * baseY_ + 4) / 8; }
+  QRect operator()(int x, int y, int w, int h) const { return QRect(X(x), Y(y), X(w), Y(h)); }
+
+ private:
+  int baseX_ = 6;
+  int baseY_ = 13;
+};

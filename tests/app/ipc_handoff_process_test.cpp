@@ -1,0 +1,149 @@
+// The hand-off between real processes: a first instance on the offscreen platform listens, later
+// instances without any display hand their files over and end, also several at once; after the
+// first one is killed, a new instance with the id takes over at once.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/exclusive_file.h"
+#include "tests/support/background_program.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::BackgroundProgram;
+using testing_support::ReadFileBytes;
+using testing_support::RunProgram;
+using testing_support::TempFolder;
+using testing_support::WriteFileBytes;
+
+const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+class IpcProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.txt", "b.txt", "c1.txt", "c2.txt", "c3.txt", "d.txt"})
+      WriteFileBytes(temp_ / name, "x y\n1 2\n3 4\n5 6\n");
+  }
+
+  std::map<std::string, std::string> Environment(bool display) const {
+    return {{"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"QT_QPA_PLATFORM", display ? "offscreen" : ""},
+            {"APPDATA", temp_ / "app"},
+            {"TR_PERSONAL_FOLDER", temp_ / "docs"},
+            {"TR_LOGLEVEL", "seriograph:ipc:handoff=1"}};
+  }
+  std::unique_ptr<BackgroundProgram> StartListener(const std::vector<std::string>& arguments) {
+    return std::make_unique<BackgroundProgram>(kProgram, arguments, Environment(true), temp_ / "listener.out");
+  }
+  testing_support::ProgramResult Send(const std::vector<std::string>& files) {
+    std::vector<std::string> arguments{"-i", "X"};
+    for (const std::string& file : files) arguments.push_back(temp_ / file);
+    return RunProgram(kProgram, arguments, Environment(false), 10);
+  }
+  std::string IpcFile() const { return temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.dat"; }
+  bool Listening(std::chrono::milliseconds limit) const {
+    return WaitFor([&] { return ReadFileBytes(IpcFile()) == "0"; }, limit);
+  }
+  // The hand-off line of process pid naming these files, in this order.
+  bool HandOffLogged(pid_t pid, const std::vector<std::string>& files) const {
+    std::string entries;
+    for (const std::string& file : files) entries += (entries.empty() ? "\"" : ", \"") + temp_ / file + "\"";
+    const std::string log = ReadFileBytes(temp_ / "docs/Seriograph.log");
+    for (size_t at = log.find(entries); at != std::string::npos; at = log.find(entries, at + 1)) {
+      const size_t lineStart = log.rfind('\n', at) + 1;
+      const std::string line = log.substr(lineStart, at - lineStart);
+      if (line.find(" " + std::to_string(pid) + " seriograph:ipc:handoff:") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempFolder temp_;
+};
+
+TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
+  auto listener = StartListener({"-i", "X"});
+  const pid_t listenerPid = listener->Pid();
+  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  EXPECT_EQ(ModeOf(temp_ / "app/Seriograph/IPC"), 0700u);
+  EXPECT_EQ(ModeOf(IpcFile()), 0600u);
+
+  // Without any display: a window would end the process with an error.
+  const auto start = Clock::now();
+  const auto sent = Send({"a.txt", "b.txt"});
+  // Bounds here only tell a hang from an answer; latency is measured in bench/.
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_EQ(sent.exitCode, 0) << sent.output;
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, 5s));
+
+  std::vector<std::future<testing_support::ProgramResult>> senders;
+  for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
+    senders.push_back(std::async(std::launch::async, [this, file] { return Send({file}); }));
+  for (auto& sender : senders) {
+    const auto result = sender.get();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+  }
+  for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
+    EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 5s)) << file;
+  EXPECT_TRUE(listener->Running());
+}
+
+TEST_F(IpcProcessTest, AfterTheListenerWasKilledTheNextInstanceListensAtOnce) {
+  auto first = StartListener({"-i", "X"});
+  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  first->Kill(SIGKILL);
+  // Its file stays behind; a probe left in it must be answered by the new listener.
+  WriteFileBytes(IpcFile(), "1");
+
+  auto second = StartListener({"-i", "X", temp_ / "a.txt"});
+  const pid_t secondPid = second->Pid();
+  EXPECT_TRUE(Listening(5s));
+  const auto sent = Send({"d.txt"});
+  EXPECT_EQ(sent.exitCode, 0) << sent.output;
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, 5s));
+}
+
+// A listener that answers the probe but never reads the message: the sender takes its message
+// back and opens the files in a window of its own instead of losing them.
+TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
+  for (const char* folder : {"app", "app/Seriograph", "app/Seriograph/IPC"}) mkdir((temp_ / folder).c_str(), 0700);
+  platform::HeldFileLock silentListener;
+  ASSERT_TRUE(silentListener.TryTake(temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.lock"));
+  WriteFileBytes(IpcFile(), "0");
+  BackgroundProgram sender(kProgram, {"-i", "X", temp_ / "a.txt"}, Environment(true), temp_ / "sender.out");
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()) == "1"; }, 10s));
+  {
+    platform::ExclusiveFileStep answer(IpcFile(), 500ms);
+    ASSERT_TRUE(answer.Replace("0"));
+  }
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, 6s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");  // its own window
+}
+
+}  // namespace
