@@ -304,6 +304,7 @@ TEST_F(LiveUpdateTest, AFileThatDoesNotLoadYetIsWatchedUntilItLoads) {
   EXPECT_TRUE(model.m_rawSeries.empty());
   EXPECT_TRUE(model.m_live.awaitingLoad);
   EXPECT_EQ(host.updateStarts, 1);
+  EXPECT_TRUE(WarningsUnder("seriograph:load:failed").empty());  // a measurement just begun is no failure
   tab::LiveUpdateReader watcher(model.FollowedFileNow());
   EXPECT_EQ(watcher.ReadStep().kind, Kind::Nothing);
   AppendBytes(path, "\n");
@@ -318,6 +319,7 @@ TEST_F(LiveUpdateTest, NoFileAndMatFilesAreNotFollowed) {
   EXPECT_FALSE(model.CanFollowFile());
   EXPECT_FALSE(model.LoadFile(Wide(Path("missing.txt")), true));
   EXPECT_FALSE(model.CanFollowFile());
+  EXPECT_EQ(WarningsUnder("seriograph:load:failed").size(), 1u);
   core::MatFileData data;
   data.AddOwnedSeries("a", {1, 2, 3});
   ASSERT_TRUE(core::WriteMatV4File(Path("a.MAT"), data));
