@@ -5,6 +5,8 @@
 // calls, as a tab whose parent is not the main window does.
 #include <string>
 
+#include "tab/tab_import.h"
+
 namespace tab {
 
 class SGTabHost {
@@ -33,6 +35,12 @@ class SGTabHost {
   virtual void StartUpdating() {}
   // A load into a following tab gave nothing to follow: updating stops.
   virtual void StopUpdating() {}
+  // The import of LoadFile; returns when it is complete. The widget layer runs a large one off the
+  // user-interface thread and keeps the window painting meanwhile. wholeLinesOnly: the load goes
+  // on to follow the file.
+  virtual ImportedFile ImportFile(const std::wstring& path, bool wholeLinesOnly) {
+    return ImportDataFile(path, wholeLinesOnly);
+  }
 };
 
 }  // namespace tab

@@ -310,6 +310,8 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
       }
       case core::SGOptions::eIndexSeries:
       case core::SGOptions::eIndexFormat:
+        // A reload drops the calculation steps: only a value that differs from the load's asks for it.
+        if (!m_model->ReloadsForOption(static_cast<int>(value))) break;
         m_model->Reload();
         emit contentChanged();
         break;

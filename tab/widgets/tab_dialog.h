@@ -96,6 +96,7 @@ class CSGTabDialog : public QWidget,
   void FocusPlot() override;
   void StartUpdating() override;
   void StopUpdating() override;
+  tab::ImportedFile ImportFile(const std::wstring& path, bool wholeLinesOnly) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
   void SetProgress(int percent) override;
@@ -129,6 +130,7 @@ class CSGTabDialog : public QWidget,
   void editStepsRequested(int series);
 
  protected:
+  bool event(QEvent* event) override;  // tab_dialog_loading.cpp
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -148,6 +150,9 @@ class CSGTabDialog : public QWidget,
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
+  bool m_importing = false;
+  bool m_deleteOnceLoaded = false;  // a close came during a load
+  void DeleteOnceLoaded();
 
   SGDataPictureControl* m_plot = nullptr;
   QLineEdit* m_editYMax = nullptr;

@@ -103,7 +103,7 @@ TEST_P(PiecesTest, EveryPieceGivesWhatAFreshLoadOfTheWholeLinesGives) {
       EXPECT_TRUE(SameBits(model.m_displayedSeries[s], fresh.m_rawSeries[s])) << "displayed " << s;
     }
     EXPECT_TRUE(SameBits(model.m_indexX, fresh.m_indexX));
-    EXPECT_EQ(model.m_indexMap.Keys(), fresh.m_indexMap.Keys());
+    EXPECT_TRUE(SameBits(model.m_indexMap.Keys(), fresh.m_indexMap.Keys()));
     EXPECT_EQ(model.m_sampleCount, fresh.m_sampleCount);
     // Extended statistics: extremes, their positions and the mean as a full pass gives them; the
     // standard deviation to rounding.
