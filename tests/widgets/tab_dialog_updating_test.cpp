@@ -184,6 +184,22 @@ TEST_F(TabUpdatingTest, StepsOfABackgroundTabLeaveTheFocusWhereItIs) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(TabUpdatingTest, OneStepByHandReadsWhatWasAppendedUnlessTheSeriesChanged) {
+  const std::string path = folder / "grow.txt";
+  WriteFileBytes(path, "1 2\n3 4\n");
+  auto tab = NewTab();
+  ASSERT_TRUE(tab->LoadFile(Wide(path)));
+  Append(path, "5 6\n7");  // the unfinished line stays for later
+  tab->UpdateFromFile();
+  EXPECT_FALSE(tab->IsUpdating());
+  EXPECT_EQ(Vectors(tab->Model().m_rawSeries), (std::vector<std::vector<double>>{{1, 3, 5}, {2, 4, 6}}));
+  Append(path, " 8\n");
+  tab->Model().CreateSeries(tab::kCreateConstant, 0);  // three series now, the load had two
+  tab->UpdateFromFile();
+  EXPECT_EQ(tab->Model().m_sampleCount, 3);
+  EXPECT_EQ(host.undoSnapshots, 0);
+}
+
 TEST_F(TabUpdatingTest, ShortenedFileStopsWithAWarningAndKeepsTheSeries) {
   const std::string path = folder / "grow.csv";
   WriteFileBytes(path, "1;2\n3;4\n5;6\n");
