@@ -121,6 +121,8 @@ TEST_P(PiecesTest, EveryPieceGivesWhatAFreshLoadOfTheWholeLinesGives) {
 
 const std::string kTwoColumns = "1.5 10\r\n2.25 20\r\n3.125 30\r\n4 40\r\n-5e-1 50\r\n6 60\r\n";
 const std::string kHeaderFirst = "# height\twidth\n1 2\n3 4\n5 6\n7 8\n9 10\n";
+// A line far longer than any read buffer of a line-at-a-time reader, arriving in three pieces.
+const std::string kLongLine = "1 2\n3 4\n5" + std::string(5000, ' ') + "6\n7 8\n";
 const std::string kMidnight =
     "Zeit;Wert;Temp\n23:59:58;1,5;20,25\n23:59:59.5;2,5;20,5\n00:00:00.5;3,5;21\n00:00:01;4,25;21,5\n"
     "00:00:02;5;22\n";
@@ -131,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 2 lines, then "3.1" | "25 30\r" | "\n4 40\r\n-5e" | "-1 50\r\n6 60\r\n"
         PiecesCase{"MidNumberAndBetweenCrAndLf", "two.txt", kTwoColumns, {17, 20, 26, 36}},
         PiecesCase{"AfterAHeader", "header.txt", kHeaderFirst, {23, 24, 26, 29}},
+        PiecesCase{"ALongLineTakenWhole", "long.txt", kLongLine, {8, 2000, 4500}},
         // pieces end inside a time cell and after a ";"
         PiecesCase{"MidCell", "times.csv", kMidnight, {54, 59, 65, 80}},
         // pieces end after a decimal comma; the time index falls at midnight
