@@ -120,6 +120,8 @@ CSeriographDlg::~CSeriographDlg() {
   m_readyForHandOff = false;
   // Pages, those waiting for deleteLater() included, go while this window is still whole:
   // they may call their host on the way out.
+  // Every live-update worker is told to stop before any page waits for its own.
+  for (CSGTabDialog* page : m_client->findChildren<CSGTabDialog*>(Qt::FindDirectChildrenOnly)) page->SignalStopUpdating();
   for (CSGTabDialog* page : m_client->findChildren<CSGTabDialog*>(Qt::FindDirectChildrenOnly)) delete page;
   m_pages.clear();
 }

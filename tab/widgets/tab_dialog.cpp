@@ -69,7 +69,9 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
 
 CSGTabDialog::~CSGTabDialog() {
   StopPrintThread();
-  m_model->m_updating = false;
+  // Stops and waits a bounded time; a worker that does not end finishes alone on its own state.
+  SignalStopUpdating();
+  StopUpdateWorker();
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
   if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);
@@ -137,7 +139,7 @@ void CSGTabDialog::BuildControls() {
                             [this] { OnOpenFile(); });
   m_nextButton = makeButton(QStringLiteral(">"), du(68, 272, 9, 14), [this] { OnNextFile(); });
   m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), du(80, 272, 56, 14),
-                                [this] { emit updatingToggleRequested(); });
+                                [this] { OnToggleUpdating(); });
   m_fileLabel = new QLabel(this);
   m_fileLabel->setGeometry(du(140, 273, 168, 12));
   m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
@@ -211,7 +213,7 @@ void CSGTabDialog::OnCloseButton() {
     return;
   }
   PushUndoState();
-  m_model->m_updating = false;
+  SignalStopUpdating();
   // The host removes this page with deleteLater(); nothing here runs after it.
   if (m_windowHost) m_windowHost->CloseTab(*this);
 }
@@ -277,6 +279,7 @@ void CSGTabDialog::AxisLabelsChanged() {
 }
 
 void CSGTabDialog::SetWaitCursor(bool on) {
+  if (m_applyingUpdate) return;
   if (on == m_waitCursor) return;
   m_waitCursor = on;
   if (on) {
@@ -286,9 +289,11 @@ void CSGTabDialog::SetWaitCursor(bool on) {
   }
 }
 
-void CSGTabDialog::FocusPlot() { m_plot->setFocus(); }
-
-void CSGTabDialog::StartUpdating() { emit updatingToggleRequested(); }
+void CSGTabDialog::FocusPlot() {
+  // A live-update step in a background tab must not take the keyboard from the one in use.
+  if (m_applyingUpdate) return;
+  m_plot->setFocus();
+}
 
 
 // --- settings events ---

@@ -12,6 +12,7 @@
 
 #include "calc/calc_progress.h"
 #include "core/callback.h"
+#include "tab/live_update_worker.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/tab_window_host.h"
 
@@ -81,6 +82,18 @@ class CSGTabDialog : public QWidget,
   // PrintWorker::kStillRunning when it was left running.
   unsigned StopPrintThread();
 
+  // --- live update (tab_dialog_updating.cpp) ---
+  // Button 1029: off -> undo snapshot, reload taking whole lines, follow; on -> stop.
+  void OnToggleUpdating();
+  // Switches following of the open file on or off (nothing without a file or for a MAT file).
+  void ToggleUpdating();
+  // One step by hand (F6), on the GUI thread; nothing while a worker follows the file or when the
+  // series count differs from the load's.
+  void UpdateFromFile();
+  bool IsUpdating() const { return m_model->m_updating; }
+  // At exit: every tab is told to stop before any waits for its worker.
+  void SignalStopUpdating();
+
   // --- drawing ---
   // The plot into any paint device (screen, image, printer) within plotRect; print selects the
   // printed pens and leaves out the screen-only parts (read-out, zoom rectangle, current line).
@@ -96,6 +109,7 @@ class CSGTabDialog : public QWidget,
   const std::vector<QLabel*>& XGridLabels() const { return m_xGridLabels; }
   const std::vector<QLabel*>& YGridLabels() const { return m_yGridLabels; }
   QPushButton* EditButton(size_t row) const { return row < m_editButtons.size() ? m_editButtons[row] : nullptr; }
+  QPushButton* UpdatingButton() const { return m_updatingButton; }
   QPushButton* DeleteButton(size_t row) const { return row < m_deleteButtons.size() ? m_deleteButtons[row] : nullptr; }
 
   // --- tab::SGTabHost ---
@@ -111,7 +125,8 @@ class CSGTabDialog : public QWidget,
   void ShowProgress(bool on) override;
   calc::SGCalcProgressInterface* CalcProgress() override { return this; }
   void GridLabelsChanged() override;
-  tab::ImportedFile ImportFile(const std::wstring& path) override;  // tab_dialog_loading.cpp
+  void StopUpdating() override;
+  tab::ImportedFile ImportFile(const std::wstring& path, bool wholeLinesOnly) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
   void SetProgress(int percent) override;
@@ -139,9 +154,8 @@ class CSGTabDialog : public QWidget,
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Add..., Enable Updating.
+  // Buttons whose dialogs live elsewhere: Add....
   void addSeriesRequested();
-  void updatingToggleRequested();
 
  protected:
   bool event(QEvent* event) override;  // tab_dialog_loading.cpp
@@ -157,6 +171,10 @@ class CSGTabDialog : public QWidget,
   void RebuildRowButtons();
   void OnDeleteSeries(size_t row);
   bool NearSplitter(QPoint p) const;
+  void OnUpdateChunk(const std::shared_ptr<tab::UpdateChunk>& chunk);
+  void StopUpdateWorker();
+  void EndUpdating();
+  void LogUpdating(const char* key, const char* what) const;
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
@@ -194,4 +212,9 @@ class CSGTabDialog : public QWidget,
   std::shared_ptr<PrintWorker> m_printThread;
   QElapsedTimer m_progressEvents;   // since events were last processed during a calculation
   QElapsedTimer m_progressBarDrawn;  // since the bar last took a new value
+  // live update
+  std::unique_ptr<tab::LiveUpdateWorker> m_updateThread;
+  uint64_t m_updateWorkers = 0;     // ids of the workers started so far
+  uint64_t m_updateGeneration = 0;  // the model's load generation the worker follows
+  bool m_applyingUpdate = false;    // a step's refresh takes no focus and shows no wait cursor
 };
