@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,8 +126,22 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   double XDisplayOffset() const override { return m_xOffset; }
   std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
   void CloseTab(CSGTabDialog& tab) override;
+  // The calculation dialog for one pass (main_window_calculation.cpp).
+  int EditSeriesSteps(CSGTabDialog& tab, SeriesStepsEdit& edit) override;
+  // Runs the favorites manager owned by the given window; true when it changed the favorites.
+  // Empty: the favorites manager dialog itself (tests script their own).
+  std::function<bool(QWidget* owner)> m_manageFavoritesRunner;
+  // A tab runs a calculation step: closing and hand-offs wait.
+  bool AnyTabCalculating() const;
   void OnEditUndo() override;
   void OnEditRedo() override;
+  // Export (main_window_export.cpp).
+  std::optional<TabExportChoice> RunExportDialog(CSGTabDialog& tab) override;
+  std::optional<std::wstring> ChooseSaveFile(const std::wstring& filter, const std::wstring& defaultExtension) override;
+  void ShowMessage(const std::wstring& text) override;
+  CSGTabDialog* AddCountedTab() override;
+  CSGTabDialog* TabAt(int index) override { return TabPage(index); }
+  std::vector<std::wstring> TabCaptions() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

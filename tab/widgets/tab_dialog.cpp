@@ -21,6 +21,7 @@
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/dialog_units.h"
 #include "tab/widgets/plot_renderer.h"
+#include "tab/widgets/print_worker.h"
 #include "tab/widgets/series_list_control.h"
 
 namespace {
@@ -67,7 +68,10 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
 }
 
 CSGTabDialog::~CSGTabDialog() {
-  m_model->m_updating = false;
+  StopPrintThread();
+  // Stops and waits a bounded time; a worker that does not end finishes alone on its own state.
+  SignalStopUpdating();
+  StopUpdateWorker();
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
   if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);
@@ -135,14 +139,14 @@ void CSGTabDialog::BuildControls() {
                             [this] { OnOpenFile(); });
   m_nextButton = makeButton(QStringLiteral(">"), du(68, 272, 9, 14), [this] { OnNextFile(); });
   m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), du(80, 272, 56, 14),
-                                [this] { emit updatingToggleRequested(); });
+                                [this] { OnToggleUpdating(); });
   m_fileLabel = new QLabel(this);
   m_fileLabel->setGeometry(du(140, 273, 168, 12));
   m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
   m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
                            [this] { emit addSeriesRequested(); });
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
-                              [this] { emit exportRequested(); });
+                              [this] { OnExport(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
 
   m_splitterLine = new QFrame(this);
@@ -209,12 +213,14 @@ void CSGTabDialog::OnCloseButton() {
     return;
   }
   PushUndoState();
-  m_model->m_updating = false;
+  SignalStopUpdating();
   // The host removes this page with deleteLater(); nothing here runs after it.
   if (m_windowHost) m_windowHost->CloseTab(*this);
 }
 
 void CSGTabDialog::OnDeleteSeries(size_t row) {
+  // The live-update worker changes the series; a running step reads them.
+  if (m_model->m_updating || m_model->IsCalculating()) return;
   const std::wstring question =
       tab::ReplacePlaceholder(core::LoadLocalizedString(kStringConfirmDeleteSeries), L"%d", std::to_wstring(row + 1));
   if (!AskYesNo(question)) return;
@@ -273,6 +279,7 @@ void CSGTabDialog::AxisLabelsChanged() {
 }
 
 void CSGTabDialog::SetWaitCursor(bool on) {
+  if (m_applyingUpdate) return;
   if (on == m_waitCursor) return;
   m_waitCursor = on;
   if (on) {
@@ -282,11 +289,12 @@ void CSGTabDialog::SetWaitCursor(bool on) {
   }
 }
 
-void CSGTabDialog::FocusPlot() { m_plot->setFocus(); }
+void CSGTabDialog::FocusPlot() {
+  // A live-update step in a background tab must not take the keyboard from the one in use.
+  if (m_applyingUpdate) return;
+  m_plot->setFocus();
+}
 
-void CSGTabDialog::StartUpdating() { emit updatingToggleRequested(); }
-
-void CSGTabDialog::SetProgress(int percent) { m_progress->setValue(std::clamp(percent, 0, 100)); }
 
 // --- settings events ---
 
@@ -404,7 +412,7 @@ void CSGTabDialog::RebuildRowButtons() {
       b->setFocusPolicy(Qt::NoFocus);
       b->show();
     }
-    connect(edit, &QPushButton::clicked, this, [this, row] { emit editStepsRequested(static_cast<int>(row)); });
+    connect(edit, &QPushButton::clicked, this, [this, row] { OnEditSteps(row); });
     connect(remove, &QPushButton::clicked, this, [this, row] { OnDeleteSeries(row); });
     m_editButtons.push_back(edit);
     m_deleteButtons.push_back(remove);
