@@ -83,11 +83,34 @@ class Session:
     def title(self):
         return xdotool("getwindowname", self.main[0]).strip()
 
+    def questions(self):
+        # Questions carry the program's name as caption and stand apart from the menu bar; file
+        # dialogs carry their own title, menus open right under the menu bar.
+        return [w for w in windows() if w[0] != self.main[0] and w[1] == "Seriograph" and not self.is_file_menu(w)]
+
+    def is_file_menu(self, window):
+        return abs(window[2] - self.main[2]) < 20 and abs(window[3] - (self.main[3] + 19)) < 12
+
+    def answer(self, question):
+        xdotool("windowfocus", "--sync", question[0])
+        xdotool("key", "alt+y")
+        wait_for("the question to close", lambda: not [w for w in windows() if w[0] == question[0]])
+
     def file_menu(self):
-        """Opens the File menu with a click on its title; no entry is active yet."""
-        x, y = self.main[2], self.main[3]
-        xdotool("mousemove", x + 15, y + 10, "click", "1")
-        wait_for("the File menu", lambda: len(windows()) > 1)
+        """Opens the File menu with a click on its title; no entry is active yet. A question that
+        a slow previous command raised late is answered with Yes first, as a user would."""
+        deadline = time.monotonic() + BOUND
+        while time.monotonic() < deadline:
+            for question in self.questions():
+                self.answer(question)
+            x, y = self.main[2], self.main[3]
+            xdotool("mousemove", x + 15, y + 10, "click", "1")
+            opened = time.monotonic() + 3.0
+            while time.monotonic() < opened:
+                if any(self.is_file_menu(w) for w in windows()):
+                    return
+                time.sleep(0.1)
+        sys.exit(f"smoke: the File menu did not open; windows: {windows()}")
 
     def menu(self, rights, downs, up=False):
         """File menu, `rights` menus to the right (starting on their first enabled entry), then
@@ -105,12 +128,9 @@ class Session:
         """A question (the tab's data would be discarded) is answered with Yes, as a user would."""
         deadline = time.monotonic() + 3.0
         while time.monotonic() < deadline:
-            # Questions carry the program's name as caption; file dialogs their own title.
-            questions = [w for w in windows() if w[0] != self.main[0] and w[1] == "Seriograph"]
+            questions = self.questions()
             if questions:
-                xdotool("windowfocus", "--sync", questions[0][0])
-                xdotool("key", "alt+y")
-                wait_for("the question to close", lambda: len(windows()) == 1)
+                self.answer(questions[0])
                 return True
             time.sleep(0.1)
         return False
