@@ -170,9 +170,9 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Sessions, undo, macros, options and renaming come with later versions of the window.
+  // Sessions, undo, options and renaming come with later versions of the window.
   for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo,
-                 kCmdRenameTab, kCmdMacro, kCmdOptions})
+                 kCmdRenameTab, kCmdOptions})
     m_menu.actions.at(id)->setEnabled(false);
 
   LayoutControls();
@@ -507,6 +507,8 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(1);
     case kCmdSampleDatasetII:
       return OnOpenSampleDataset(2);
+    case kCmdMacro:
+      return OnMacro();
     default:
       return;  // sessions, undo, rename, macros and options are not available yet
   }

@@ -72,6 +72,7 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
 
 void SGTabModel::ChooseIndexSeries() {
   const int option = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries);
+  m_indexOptionAtLoad = option;
   int c = 0;
   if (option >= 1) {
     c = option;

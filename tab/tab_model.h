@@ -76,6 +76,7 @@ class SGTabModel {
   SGTabModel& operator=(const SGTabModel&) = delete;
 
   void SetHost(SGTabHost* host) { m_host = host; }
+  SGTabHost* Host() const { return m_host; }
   // The plot's client size in pixels; the view arithmetic maps through it.
   void SetPlotSize(int width, int height);
 
@@ -146,6 +147,8 @@ class SGTabModel {
   void MoveCurrentIndex(int step);
   // Enter in a range edit: its text in shown units (x edits: a time of day when it holds ":").
   void ApplyTypedBound(RangeEdit edit, const std::wstring& text);
+  // The same for a number already read (x in shown units).
+  void ApplyShownBound(RangeEdit edit, double value);
   // The display text of a bound or label; indexValue asks for the time-of-day form when the index
   // is a file column and option 11 is set. No scale or offset is applied here.
   std::wstring FormatValue(double value, bool indexValue) const;
@@ -208,6 +211,7 @@ class SGTabModel {
   int m_seriesCountAtLoad = 0;
   double m_xScale = 1.0, m_xOffset = 0.0;
   int m_indexColumn = 0;  // 1-based file column of the index; 0 for the default index
+  int m_indexOptionAtLoad = 0;  // the index-series option the series were loaded with
   std::wstring m_indexName;
   bool m_loading = false;
   int64_t m_fileEndPosition = 0;

@@ -57,6 +57,7 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
   // From the first tab on, the main window may store its size.
   core::GetDisplayDataset().sizeReady = true;
   BuildControls();
+  InstallKeyFilter(this);
   m_model->SetHost(this);
   m_model->SetPlotSize(m_plot->width(), m_plot->height());
   m_model->Reset();
@@ -140,7 +141,7 @@ void CSGTabDialog::BuildControls() {
   m_fileLabel->setGeometry(du(140, 273, 168, 12));
   m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
   m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
-                           [this] { emit addSeriesRequested(); });
+                           [this] { OnAddSeries(); });
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
                               [this] { emit exportRequested(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
@@ -304,9 +305,10 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
         break;
       }
       case core::SGOptions::eIndexSeries:
+        OnIndexOptionChanged();
+        break;
       case core::SGOptions::eIndexFormat:
-        m_model->Reload();
-        emit contentChanged();
+        OnIndexFormatChanged();
         break;
       default:
         update();

@@ -105,11 +105,21 @@ class CSGTabDialog : public QWidget,
   // after a size change); nothing when the plot would be lower than 150 or the list than 40 pixels.
   void MoveSplitter(int y);
 
+  // --- keyboard, paste, macros and new series (tab_dialog_keys.cpp) ---
+  // Every key and double click meant for the tab or one of its controls, before it is dispatched;
+  // true when it was handled and goes no further.
+  bool PreTranslateMessage(QObject* target, QEvent* event);
+  // Ctrl+V: the clipboard's text replaces the dataset, when the discard question agrees.
+  bool PasteFromClipboard();
+  // Ctrl+1..9, Ctrl+0: one undo snapshot, then the macro of slot 0..9.
+  void RunMacroKey(int slot);
+  // Add...: the new-series dialog, then the series it asks for.
+  void OnAddSeries();
+
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Add..., Export..., Enable Updating, a row's edit button.
-  void addSeriesRequested();
+  // Buttons whose dialogs live elsewhere: Export..., Enable Updating, a row's edit button.
   void exportRequested();
   void updatingToggleRequested();
   void editStepsRequested(int series);
@@ -119,6 +129,7 @@ class CSGTabDialog : public QWidget,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -127,6 +138,9 @@ class CSGTabDialog : public QWidget,
   void RebuildRowButtons();
   void OnDeleteSeries(size_t row);
   bool NearSplitter(QPoint p) const;
+  void InstallKeyFilter(QObject* object);
+  void OnIndexOptionChanged();
+  void OnIndexFormatChanged();
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
