@@ -563,7 +563,9 @@ void CSGTabDialog::MoveSplitter(int y) {
   const int d = y - m_splitterDragY;
   if (m_plot->height() + d < kMinPlotHeight || m_seriesList->height() - d < kMinListHeight) return;
   m_splitterDragY = y;
-  core::GetDisplayDataset().SetSplitterPosition(y);
+  // Every write saves the settings file: a drag writes once, at its release, and a position that
+  // is already stored is not written again.
+  if (!m_draggingSplitter && core::GetDisplayDataset().GetSplitterPosition() != y) core::GetDisplayDataset().SetSplitterPosition(y);
   Grow(m_plot, 0, d);
   m_seriesList->setGeometry(m_seriesList->x(), m_seriesList->y() + d, m_seriesList->width(), m_seriesList->height() - d);
   for (QWidget* w : {static_cast<QWidget*>(m_editXMax), static_cast<QWidget*>(m_editXMin),
@@ -610,6 +612,8 @@ void CSGTabDialog::mouseMoveEvent(QMouseEvent* event) {
 void CSGTabDialog::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_draggingSplitter) {
     m_draggingSplitter = false;
+    const int y = m_splitterDragY;  // where the last accepted move left the splitter
+    if (core::GetDisplayDataset().GetSplitterPosition() != y) core::GetDisplayDataset().SetSplitterPosition(y);
     m_splitterDragY = -1;
     unsetCursor();
     update();
