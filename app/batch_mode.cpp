@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -139,6 +140,13 @@ int RunBatch(const CSGCommandLineInfo& info) {
 
 bool CSeriographApp::RunBatchMode(const CSGCommandLineInfo& info) {
   if (!info.m_batch) return false;
-  m_exitCode = RunBatch(info);
+  try {
+    m_exitCode = RunBatch(info);
+  } catch (const std::bad_alloc&) {
+    // Legal sizes can still be beyond the memory (a step's working copies of a huge series).
+    m_exitCode = Fail(kBatchDataFileUnreadable, "batch:data:memory",
+                      core::DataFileFailureMessage(info.Value(kKeyBatchDataFile), core::DataFileFailure::kTooLarge,
+                                                   core::kLanguageEnglish));
+  }
   return true;
 }

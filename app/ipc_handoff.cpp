@@ -72,7 +72,8 @@ std::vector<std::wstring> IpcLines(const std::string& content) {
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
-    lines.push_back(Trimmed(platform::DecodeNarrowText(std::string_view(content).substr(start, end - start))));
+    // The lines are file names (after the two flags): bytes that reach the system unchanged.
+    lines.push_back(Trimmed(platform::DecodePath(std::string_view(content).substr(start, end - start))));
     start = end + 1;
   }
   return lines;
@@ -143,7 +144,7 @@ IpcWriteResult WriteWhenFree(const std::wstring& path, const std::string& text, 
 std::string BuildMessage(const std::vector<std::wstring>& files, bool update) {
   std::string message = "1\r\n";
   message += update ? "1\r\n" : "0\r\n";
-  for (const std::wstring& file : files) message += platform::EncodeNarrowText(file) + "\r\n";
+  for (const std::wstring& file : files) message += platform::EncodePath(file) + "\r\n";
   return message;
 }
 

@@ -170,10 +170,11 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Sessions, undo, options and renaming come with later versions of the window.
-  for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo,
-                 kCmdRenameTab, kCmdOptions})
-    m_menu.actions.at(id)->setEnabled(false);
+  // Save Session waits for a session path, Undo and Redo for snapshots; options come with a later
+  // version of the window.
+  for (int id : {kCmdOptions}) m_menu.actions.at(id)->setEnabled(false);
+  EnableSaveSession(!m_sessionPath.empty());
+  UpdateUndoMenuStates();
 
   LayoutControls();
   OpenPendingFiles();
@@ -199,7 +200,10 @@ int CSeriographDlg::CurrentTabIndex() const {
 
 CSGTabDialog* CSeriographDlg::CurrentTab() const { return TabPage(CurrentTabIndex()); }
 
-std::wstring CSeriographDlg::TabText(int index) const { return m_tabControl->tabText(index).toStdWString(); }
+std::wstring CSeriographDlg::TabText(int index) const {
+  // The strip holds "&" doubled (see SetTabText).
+  return m_tabControl->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdWString();
+}
 
 void CSeriographDlg::SetTabBarIndex(int index) {
   const QSignalBlocker block(m_tabControl);
@@ -440,12 +444,6 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   update();
 }
 
-bool CSeriographDlg::LoadSession(const std::wstring& path) {
-  core::Log("seriograph:session:unsupported", core::LOG_NORMAL)
-      << "Session files cannot be opened by this version; \"" << path << "\" was not loaded." << std::endl;
-  return false;
-}
-
 void CSeriographDlg::OnOpenPendingFiles(std::vector<std::wstring> files, bool update) {
   m_pendingFiles = std::move(files);
   m_update = update;
@@ -509,8 +507,22 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(2);
     case kCmdMacro:
       return OnMacro();
+    case kCmdLoadSession:
+      return OnLoadSession();
+    case kCmdSaveSession:
+      return OnSaveSession();
+    case kCmdSaveSessionAs:
+      return OnSaveSessionAs();
+    case kCmdNewSession:
+      return OnNewSession();
+    case kCmdUndo:
+      return OnEditUndo();
+    case kCmdRedo:
+      return OnEditRedo();
+    case kCmdRenameTab:
+      return OnRenameTab();
     default:
-      return;  // sessions, undo, rename, macros and options are not available yet
+      return;  // options are not available yet
   }
 }
 
@@ -542,7 +554,7 @@ void CSeriographDlg::OnRecentSession(int entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= sessions.size()) return;
   const std::wstring path = sessions[static_cast<size_t>(entry)];
   CSGTabDialog* tab = CurrentTab();
-  if (tab && tab->ConfirmDiscardChanges()) LoadSession(path);
+  if (!tab || tab->ConfirmDiscardChanges()) LoadSession(path);
 }
 
 void CSeriographDlg::OnRecentFolder(int entry) {
@@ -595,10 +607,6 @@ void CSeriographDlg::UpdateCaption() {
 }
 
 // --- window host -----------------------------------------------------------------------
-
-void CSeriographDlg::PushUndoState() {
-  // Undo snapshots come with sessions; until then there is nothing to record.
-}
 
 void CSeriographDlg::UpdateRecentMenus() {
   if (!m_hasMenu) return;

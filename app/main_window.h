@@ -18,6 +18,8 @@
 #include "app/ipc_handoff.h"
 #include "app/menus.h"
 #include "app/option_reload_snapshot.h"
+#include "app/session_file.h"
+#include "app/undo_list.h"
 #include "tab/widgets/tab_window_host.h"
 
 class CHyperlink;
@@ -65,7 +67,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   bool OpenFileInNewTab(const std::wstring& path);
   // Replaces every tab by one tab per regular file of folder, closing again those that fail.
   void OpenFolder(const std::wstring& folder);
-  // Sessions arrive with a later version; for now the request is logged and nothing changes.
+  // Loads a session file (undo snapshot, session path and recent entry first); true when its tabs
+  // replaced the current ones.
   bool LoadSession(const std::wstring& path);
   // The hand-off of another instance: the list becomes the pending list and is opened.
   void OnOpenPendingFiles(std::vector<std::wstring> files, bool update);
@@ -87,6 +90,23 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   // The file of sample dataset 1 or 2 beside the program.
   static std::wstring SampleDatasetPath(int which);
   void UpdateCaption();
+
+  // --- sessions and undo (main_window_sessions.cpp) ---
+  // The current session: every dataset tab's caption and state, sharing the sample buffers of
+  // the newest undo snapshot where they are the same.
+  SessionSnapshot SerializeState() const;
+  // Replaces every dataset tab by the tabs of session.
+  void RestoreState(const SessionSnapshot& session);
+  // Writes the session to the session path; false (message shown, old file kept) on failure.
+  bool WriteSessionFile();
+  void OnLoadSession();
+  void OnSaveSession();
+  void OnSaveSessionAs();
+  void OnNewSession();
+  void OnRenameTab();
+  // Sets the text of dataset tab index as typed (an "&" is shown, not taken as a mnemonic).
+  void SetTabText(int index, const std::wstring& text);
+  const SGUndoList& UndoList() const { return m_undoList; }
 
   const MainMenu& Menu() const { return m_menu; }
   const std::vector<std::wstring>& PendingFiles() const { return m_pendingFiles; }
@@ -112,6 +132,8 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void PushUndoStateBeforeOptionReload() override;
   // Macro: the macro dialog, placed against the window.
   void OnMacro();
+  void OnEditUndo() override;
+  void OnEditRedo() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -131,6 +153,9 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void ShowOnly(int index);
   void StoreShowCommandAndSize();
   void SetTabBarIndex(int index);
+  void UpdateUndoMenuStates();
+  void EnableSaveSession(bool enabled);
+  void RestoreSnapshot(const SessionSnapshot& session);
   // Hand-offs wait in arrival order while a modal dialog is open or a list is being opened.
   struct QueuedHandOff {
     std::vector<std::wstring> files;
@@ -166,4 +191,5 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   bool m_hasMenu = false;
   // One undo snapshot before the tabs reload for a changed index option.
   OptionReloadSnapshot m_optionReloadSnapshot;
+  SGUndoList m_undoList;
 };

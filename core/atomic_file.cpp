@@ -50,13 +50,20 @@ int CreateUnnamedBeside(const std::string& path) {
   return ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-// Gives the unnamed file behind fd a fresh name beside path; false (errno set) when it cannot.
-bool LinkUnnamed(int fd, const std::string& path, std::string& temporaryPath) {
+// Gives the unnamed file behind fd a fresh name beside path; false (errno set) when it cannot. The
+// name is listed for removal on a terminating signal before it exists, so no moment is left in
+// which a signal would leave it behind.
+bool LinkUnnamed(int fd, const std::string& path, std::string& temporaryPath, int& signalSlot) {
   const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryPath = NextTemporaryName(path);
+    signalSlot = RemoveOnTerminatingSignal(temporaryPath);
     if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, temporaryPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) break;
+    const int error = errno;
+    ForgetOnTerminatingSignal(signalSlot);
+    signalSlot = -1;
+    errno = error;
+    if (error != EEXIST) break;
   }
   temporaryPath.clear();
   return false;
@@ -158,8 +165,7 @@ bool AtomicFileWriter::Commit() {
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
   // An unnamed file gets its name only now, complete, for the moment before the rename.
   if (error_ == 0 && temporaryPath_.empty()) {
-    if (LinkUnnamed(fd_, path_, temporaryPath_)) signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
-    else error_ = errno != 0 ? errno : EIO;
+    if (!LinkUnnamed(fd_, path_, temporaryPath_, signalSlot_)) error_ = errno != 0 ? errno : EIO;
   }
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;

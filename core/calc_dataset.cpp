@@ -1,5 +1,6 @@
 #include "core/calc_dataset.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -33,6 +34,14 @@ class FavoriteMerger {
   explicit FavoriteMerger(std::vector<Favorite>& list) : list_(list) {
     index_.reserve(list_.size());
     for (size_t i = 0; i < list_.size(); ++i) index_.emplace(list_[i].name, i);
+  }
+
+  // Room for n more favorites. The count comes from the file: each favorite takes 8 bytes there
+  // and far more in memory, so a damaged count is not taken at its word beyond a million.
+  void Reserve(size_t n) {
+    n = std::min<size_t>(n, size_t{1} << 20);
+    list_.reserve(list_.size() + n);
+    index_.reserve(list_.size() + n);
   }
 
   void Merge(Favorite favorite) {
@@ -81,6 +90,7 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   if (mode != kFavoritesReplace) list = favorites_;
   FavoriteMerger merger(list);
   const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
+  if (favoriteCount > 0) merger.Reserve(static_cast<size_t>(favoriteCount));
   for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
     Favorite favorite;
     SerializeRead(cursor, favorite.name);

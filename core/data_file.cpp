@@ -87,6 +87,7 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
   try {
     if (extension == L".mat") {
       ok = LoadMatColumns(path, series, labels, kinds, matParameters);
+      if (!ok) why = DataFileFailure::kNoData;  // no MAT file: the reader has logged why
     } else if (extension == L".bin") {
       ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
       if (!ok) why = DataFileFailure::kReadError;

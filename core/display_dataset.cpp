@@ -22,12 +22,12 @@ SerializePayload SeriographDisplayDataset::Serialize() const {
   SerializeWrite(p, windowY_);
   SerializeWrite(p, windowShowCommand_);
   SerializeWrite(p, reservedText_);
-  SerializeWrite(p, recentFiles_);
-  SerializeWrite(p, recentSessions_);
+  SerializeWritePaths(p, recentFiles_);
+  SerializeWritePaths(p, recentSessions_);
   SerializeWrite(p, splitterPosition_);
   SerializeWrite(p, GetStoredOptions());
   SerializeWrite(p, hiddenColumns_);
-  SerializeWrite(p, recentFolders_);
+  SerializeWritePaths(p, recentFolders_);
   return p;
 }
 
@@ -49,12 +49,12 @@ bool SeriographDisplayDataset::Deserialize(std::span<const uint8_t> payload) {
   SerializeRead(c, y);
   SerializeRead(c, showCommand);
   SerializeRead(c, reservedText);
-  SerializeRead(c, recentFiles);
-  SerializeRead(c, recentSessions);
+  SerializeReadPaths(c, recentFiles);
+  SerializeReadPaths(c, recentSessions);
   SerializeRead(c, splitter);
   SerializeRead(c, options);
   SerializeRead(c, hiddenColumns);
-  SerializeRead(c, recentFolders);
+  SerializeReadPaths(c, recentFolders);
   if (c.IsDamaged()) return false;
 
   collapsedNodes_ = std::move(collapsedNodes);

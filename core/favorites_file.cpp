@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "core/atomic_file.h"
@@ -39,10 +40,14 @@ FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMod
     const auto bytesAfterLength = static_cast<uint64_t>(info.st_size) - 8;
     if (length <= bytesAfterLength &&
         length <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-      std::vector<uint8_t> bytes(static_cast<size_t>(length));
-      if (ReadExactly(fd, bytes.data(), bytes.size())) {
-        SerializeCursor cursor(bytes);
-        ok = record.ReadFavorites(cursor, mode);
+      try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        if (ReadExactly(fd, bytes.data(), bytes.size())) {
+          SerializeCursor cursor(bytes);
+          ok = record.ReadFavorites(cursor, mode);
+        }
+      } catch (const std::bad_alloc&) {
+        ok = false;  // more favorites than the memory holds: the list stays as it was
       }
     }
   }

@@ -24,17 +24,32 @@ void SerializeRead(SerializeCursor& cursor, int32_t& value) {
                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
-void SerializeRead(SerializeCursor& cursor, std::wstring& text) {
-  text.clear();
+namespace {
+
+// The stored bytes of a text up to the first zero byte; the cursor moves past all of them.
+std::string_view ReadTextBytes(SerializeCursor& cursor) {
   int32_t length = 0;
   SerializeRead(cursor, length);
   if (length < 0 || static_cast<size_t>(length) > cursor.GetBytesLeft()) {
     cursor.MarkDamaged();
-    return;
+    return {};
   }
   const auto* begin = reinterpret_cast<const char*>(cursor.Take(static_cast<size_t>(length)));
   const char* end = std::find(begin, begin + length, '\0');
-  text = platform::DecodeNarrowText(std::string_view(begin, static_cast<size_t>(end - begin)));
+  return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+}  // namespace
+
+void SerializeRead(SerializeCursor& cursor, std::wstring& text) {
+  text = platform::DecodeNarrowText(ReadTextBytes(cursor));
+}
+
+void SerializeReadPaths(SerializeCursor& cursor, std::vector<std::wstring>& paths) {
+  paths.clear();
+  const int32_t count = cursor.ReadCount(4);
+  for (int32_t i = 0; i < count && !cursor.IsDamaged(); ++i) paths.push_back(platform::DecodePath(ReadTextBytes(cursor)));
+  if (cursor.IsDamaged()) paths.clear();
 }
 
 void SerializeRead(SerializeCursor& cursor, std::map<int32_t, int32_t>& map) {
@@ -61,6 +76,15 @@ void SerializeWrite(SerializePayload& payload, const std::wstring& text) {
   const std::string bytes = platform::EncodeNarrowText(text);
   SerializeWrite(payload, static_cast<int32_t>(bytes.size()));
   payload.insert(payload.end(), bytes.begin(), bytes.end());
+}
+
+void SerializeWritePaths(SerializePayload& payload, const std::vector<std::wstring>& paths) {
+  SerializeWrite(payload, static_cast<int32_t>(paths.size()));
+  for (const std::wstring& path : paths) {
+    const std::string bytes = platform::EncodePath(path);
+    SerializeWrite(payload, static_cast<int32_t>(bytes.size()));
+    payload.insert(payload.end(), bytes.begin(), bytes.end());
+  }
 }
 
 void SerializeWrite(SerializePayload& payload, const std::map<int32_t, int32_t>& map) {

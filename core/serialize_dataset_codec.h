@@ -63,6 +63,9 @@ void SerializeRead(SerializeCursor& cursor, int32_t& value);
 void SerializeRead(SerializeCursor& cursor, std::wstring& text);
 // First entry of a repeated key wins.
 void SerializeRead(SerializeCursor& cursor, std::map<int32_t, int32_t>& map);
+// A list of file paths, stored as texts are: a path keeps every byte of its name
+// (platform::DecodePath), where a text decodes bytes that are not UTF-8 as Windows-1252.
+void SerializeReadPaths(SerializeCursor& cursor, std::vector<std::wstring>& paths);
 
 template <SerializeRecord T>
 void SerializeRead(SerializeCursor& cursor, T& record) {
@@ -105,6 +108,8 @@ void SerializeRead(SerializeCursor& cursor, std::deque<T>& list) {
 void SerializeWrite(SerializePayload& payload, int32_t value);
 void SerializeWrite(SerializePayload& payload, const std::wstring& text);
 void SerializeWrite(SerializePayload& payload, const std::map<int32_t, int32_t>& map);
+// A list of file paths with the bytes of their names (platform::EncodePath).
+void SerializeWritePaths(SerializePayload& payload, const std::vector<std::wstring>& paths);
 // A byte block: its bytes with no count.
 void SerializeWriteBytes(SerializePayload& payload, std::span<const uint8_t> bytes);
 

@@ -240,14 +240,11 @@ std::wstring FormatNumber(double x, const std::wstring& placeholder) {
 }
 
 uint64_t GetFileByteSize(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return UINT64_MAX;
-  uint64_t size = UINT64_MAX;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const off_t end = ftello(f);
-    if (end >= 0) size = static_cast<uint64_t>(end);
-  }
-  std::fclose(f);
+  // A folder, a FIFO or a device has no byte size to give (and a FIFO would block the open).
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, nullptr, &size);
+  if (fd < 0) return UINT64_MAX;
+  ::close(fd);
   return size;
 }
 

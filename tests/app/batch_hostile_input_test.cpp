@@ -230,32 +230,42 @@ TEST_F(BatchHostileInputTest, TerminationDuringALargeWriteLeavesNoFile) {
     execl(kProgram.c_str(), kProgram.c_str(), "-p", data.c_str(), favorites.c_str(), "", output.c_str(), nullptr);
     _exit(127);
   }
-  // Wait until the program holds a file open for writing in the folder (the output on its way).
+  // Wait until the program holds a file open in the folder that is none of the inputs: the output
+  // on its way (shown as "<folder>/#<inode> (deleted)" while it has no name).
   const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
   bool writing = false;
-  for (int i = 0; i < 40000 && !writing; ++i) {  // a loaded machine may take seconds to start
+  int status = 0;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!writing && !ended && std::chrono::steady_clock::now() < deadline) {
     for (const std::string& fd : FolderNames(fdFolder)) {
       char target[4096] = {};
       const ssize_t n = readlink((fdFolder + "/" + fd).c_str(), target, sizeof target - 1);
       const std::string link(target, n > 0 ? static_cast<size_t>(n) : 0);
-      if (link.rfind(temp_.path() + "/", 0) == 0 && link.find("big.bin") == std::string::npos &&
-          link.find("/docs/") == std::string::npos)
+      if (link.rfind(temp_.path() + "/", 0) != 0) continue;
+      const std::string name = link.substr(temp_.path().size() + 1);
+      if (name != "big.bin" && name != "fav.sgf" && name.rfind("docs", 0) != 0 && name.rfind("appdata", 0) != 0)
         writing = true;
     }
-    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (!writing) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
   EXPECT_TRUE(writing);
+  EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == kBatchSucceeded) ||
+              (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+      << status;
+  // The signal may come just after the rename: then the output is there, and complete.
   std::set<std::string> names = FolderNames(temp_.path());
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kBatchSucceeded) {
+  if (names.erase("o.bin")) {
     struct stat written {};
     ASSERT_EQ(stat(output.c_str(), &written), 0);
     EXPECT_EQ(written.st_size, kBytes);
-    names.erase("o.bin");
-  } else {
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   }
   EXPECT_EQ(names, (std::set<std::string>{"big.bin", "fav.sgf", "s.txt"}));
 }

@@ -15,6 +15,7 @@
 #include "core/utilities.h"
 #include "platform/exclusive_file.h"
 #include "platform/recording_message_sink.h"
+#include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -125,6 +126,14 @@ TEST_F(IpcHandOffTest, MessageArrivesWithItsPathsInOrderAndIsAnswered) {
   EXPECT_TRUE(SendFilesToIpcListener(files, true, id_));
   EXPECT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, true}}));
   EXPECT_EQ(Content(), "0");
+}
+
+TEST_F(IpcHandOffTest, NamesThatAreNotUtf8ArriveWithTheirBytes) {
+  StartListening();
+  const std::vector<std::wstring> files{platform::DecodePath("/data/d\xff\xfe.txt"), platform::DecodePath("/H\xF6he")};
+  EXPECT_TRUE(SendFilesToIpcListener(files, false, id_));
+  ASSERT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, false}}));
+  EXPECT_EQ(platform::EncodePath(window_.HandOffs().front().files[0]), "/data/d\xff\xfe.txt");
 }
 
 TEST_F(IpcHandOffTest, MessageOfTwoLinesDeliversNothing) {

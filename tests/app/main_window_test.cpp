@@ -72,9 +72,11 @@ TEST_F(MainWindowTest, SessionInPendingListOpensNothingElse) {
   const std::wstring data = WriteDataFile("data.txt");
   CSeriographDlg window({data, L"/nowhere/s.sgs"}, false);
   window.OnInitDialog();
-  // Sessions are not read by this version: the request is logged, and the usual first tab added.
+  // The session file is missing: its message, and the usual first tab added.
   EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
   EXPECT_EQ(SeriesOf(window, 0), 0u);
+  EXPECT_EQ(ui_.Calls(Call::Message).size(), 1u);
+  EXPECT_EQ(window.m_sessionPath, L"/nowhere/s.sgs");
 }
 
 TEST_F(MainWindowTest, ExistingFolderInPendingListOpensOnlyTheFolder) {
@@ -390,11 +392,12 @@ TEST_F(MainWindowTest, SampleDatasetsLoadIntoTheCurrentTab) {
 TEST_F(MainWindowTest, MenuCommandsOfLaterFeaturesAreDisabled) {
   CSeriographDlg window({}, false);
   window.OnInitDialog();
-  for (int id : {kCmdLoadSession, kCmdSaveSession, kCmdSaveSessionAs, kCmdNewSession, kCmdUndo, kCmdRedo, kCmdRenameTab,
-                 kCmdMacro, kCmdOptions})
+  // Save Session waits for a session path, Undo and Redo for snapshots.
+  for (int id : {kCmdSaveSession, kCmdUndo, kCmdRedo, kCmdMacro, kCmdOptions})
     EXPECT_FALSE(window.Menu().actions.at(id)->isEnabled()) << id;
   for (int id : {kCmdOpenFile, kCmdOpenFolder, kCmdExit, kCmdAbout, kCmdCheckForUpdates, kCmdDocumentation,
-                 kCmdSampleDatasetI, kCmdSampleDatasetII})
+                 kCmdSampleDatasetI, kCmdSampleDatasetII, kCmdLoadSession, kCmdSaveSessionAs, kCmdNewSession,
+                 kCmdRenameTab})
     EXPECT_TRUE(window.Menu().actions.at(id)->isEnabled()) << id;
 }
 

@@ -111,6 +111,14 @@ TEST_F(SettingsCalcTest, ReplaceAndAddMergeByExactName) {
             (std::vector<Favorite>{MakeFavorite(L"X", {{2, L"2;"}}), MakeFavorite(L"Y", {})}));
 }
 
+TEST_F(SettingsCalcTest, AddReplacesTheFirstOfTwoEqualNamesInTheList) {
+  // The list itself may hold a name twice (edited in memory); a search finds the first one.
+  record.GetFavorites() = {MakeFavorite(L"A", {{1, L"1;"}}), MakeFavorite(L"A", {{2, L"2;"}})};
+  EXPECT_TRUE(Read(FavoritesBytes({{L"A", {{5, L"5;"}}}}), core::kFavoritesAdd));
+  EXPECT_EQ(record.GetFavorites(),
+            (std::vector<Favorite>{MakeFavorite(L"A", {{5, L"5;"}}), MakeFavorite(L"A", {{2, L"2;"}})}));
+}
+
 TEST_F(SettingsCalcTest, UnknownOperationIdDropsOnlyItsStep) {
   // 30 is no persistent id in this catalogue (index 30 has id 1030); 9999 is none at all.
   EXPECT_TRUE(Read(FavoritesBytes({{L"F", {{4, L"a;"}, {30, L"b;"}, {1051, L"c;"}}},

@@ -11,6 +11,8 @@
 #include "core/callback.h"
 #include "core/display_dataset.h"
 #include "core/option_table.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -90,13 +92,28 @@ TEST_F(SettingsDisplayTest, FileOfAnOlderVersionLoadsWithTheLaterFieldsEmpty) {
     EXPECT_EQ(r->GetWindowWidth(), 800);
     EXPECT_EQ(r->GetWindowShowCommand(), 3);
     EXPECT_EQ(r->GetReservedText(), L"r");
-    EXPECT_EQ(r->GetRecentFiles(), (std::vector<std::wstring>{L"/data/a.txt", L"C:\\Mess\\\u00e4.txt"}));
+    // A path is a file name: its byte 0xE4 (Windows-1252 "\u00e4") stays that byte on the way to the system.
+    EXPECT_EQ(r->GetRecentFiles(), (std::vector<std::wstring>{L"/data/a.txt", L"C:\\Mess\\\xDCE4.txt"}));
+    EXPECT_EQ(core::NativePath(r->GetRecentFiles()[1]), "C:\\Mess\\\xE4.txt");
     EXPECT_EQ(r->GetRecentSessions(), std::vector<std::wstring>{L"/s/one.sgs"});
     EXPECT_EQ(r->GetSplitterPosition(), 0);
     EXPECT_TRUE(r->GetStoredOptions().empty());
     EXPECT_TRUE(r->GetHiddenSeriesListColumns().empty());
     EXPECT_TRUE(r->GetRecentFolders().empty());
   }
+}
+
+TEST_F(SettingsDisplayTest, RecentPathsKeepTheBytesOfTheirNames) {
+  const std::wstring file = platform::DecodePath("/data/d\xff\xfe.txt");
+  const std::wstring folder = platform::DecodePath("/data/H\xF6he/");
+  record.AddRecentFile(file);
+  record.AddRecentSession(platform::DecodePath("/s/\xE4.sgs"));
+  record.AddRecentFolder(folder);
+  SeriographDisplayDataset copy;
+  ASSERT_TRUE(copy.Deserialize(record.Serialize()));
+  EXPECT_EQ(core::NativePath(copy.GetRecentFiles().front()), "/data/d\xff\xfe.txt");
+  EXPECT_EQ(core::NativePath(copy.GetRecentSessions().front()), "/s/\xE4.sgs");
+  EXPECT_EQ(core::NativePath(copy.GetRecentFolders().front()), "/data/H\xF6he/");
 }
 
 TEST_F(SettingsDisplayTest, RecentListsMoveFoundEntriesToTheFrontAndKeepTen) {

@@ -1,0 +1,247 @@
+// Sessions and undo of the main window: the session snapshot of all tabs, session files, the undo
+// list's commands, New Session and renaming a tab.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QTabBar>
+
+#include "app/main_window.h"
+#include "app/rename_tab_dialog.h"
+#include "app/ui_services.h"
+#include "core/display_dataset.h"
+#include "core/localized_string.h"
+#include "core/log.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
+#include "tab/tab_state.h"
+#include "tab/widgets/tab_dialog.h"
+
+namespace {
+
+constexpr int kStringFileAccessFailed = 1292;
+constexpr int kStringSessionFilter = 1265;
+constexpr int kStringLoadSessionMenu = 9012;
+constexpr int kStringSaveSessionAsMenu = 9014;
+constexpr int kStringSessionDamaged = 9060;
+constexpr int kStringSessionTooLarge = 9061;
+constexpr wchar_t kSessionExtension[] = L"sgs";
+constexpr wchar_t kProductName[] = L"Seriograph";
+constexpr size_t kMaxCaptionLength = 998;
+
+// A menu text as a dialog title: no trailing dots, no accelerator after a tab.
+std::wstring DialogTitle(int menuStringId) {
+  std::wstring title = core::LoadLocalizedString(menuStringId);
+  const size_t tab = title.find(L'\t');
+  if (tab != std::wstring::npos) title.resize(tab);
+  while (!title.empty() && title.back() == L'.') title.pop_back();
+  return title;
+}
+
+void ShowFailure(int stringId) {
+  CurrentUiServices().ShowMessage(kProductName, core::LoadLocalizedString(stringId), UiMessageKind::Warning);
+}
+
+// Reading or writing a large session takes seconds on this thread: the wait cursor says so.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::wstring CutCaption(std::wstring caption) {
+  if (caption.size() > kMaxCaptionLength) caption.resize(kMaxCaptionLength);
+  return caption;
+}
+
+}  // namespace
+
+// --- snapshot and restore --------------------------------------------------------------------
+
+SessionSnapshot CSeriographDlg::SerializeState() const {
+  SessionSnapshot session;
+  const tab::SampleBufferPool pool = SharedBuffersOf(m_undoList.Newest());
+  session.tabs.reserve(m_pages.size());
+  for (int i = 0; i < TabPageCount(); ++i) {
+    SessionTab entry;
+    entry.caption = platform::EncodeNarrowText(CutCaption(TabText(i)));
+    entry.state = tab::SerializeState(m_pages[static_cast<size_t>(i)]->Model(), pool);
+    session.tabs.push_back(std::move(entry));
+  }
+  session.selected = m_tabControl->currentIndex();
+  session.tabCounter = m_tabCounter;
+  return session;
+}
+
+void CSeriographDlg::RestoreState(const SessionSnapshot& session) {
+  while (!m_pages.empty()) {
+    SetTabBarIndex(TabPageCount() - 1);
+    CloseCurrentTab(false);
+  }
+  for (const SessionTab& entry : session.tabs) {
+    AddTab(false);
+    const int index = TabPageCount() - 1;
+    SetTabText(index, CutCaption(platform::DecodeNarrowText(entry.caption)));
+    CSGTabDialog* page = TabPage(index);
+    tab::RestoreState(page->Model(), entry.state);
+    page->SeriesRowsChanged();
+    page->AxisLabelsChanged();
+    emit page->contentChanged();
+  }
+  m_tabCounter = std::max(session.tabCounter, 0);
+  const int n = TabPageCount();
+  SelectTab(session.selected >= 0 && session.selected <= n ? session.selected : 0, true);
+}
+
+void CSeriographDlg::RestoreSnapshot(const SessionSnapshot& session) {
+  setUpdatesEnabled(false);
+  RestoreState(session);
+  setUpdatesEnabled(true);
+  update();
+}
+
+void CSeriographDlg::SetTabText(int index, const std::wstring& text) {
+  QString shown = QString::fromStdWString(text);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  m_tabControl->setTabText(index, shown);
+}
+
+// --- undo list -------------------------------------------------------------------------------
+
+void CSeriographDlg::PushUndoState() {
+  m_undoList.Push(SerializeState());
+  UpdateUndoMenuStates();
+}
+
+void CSeriographDlg::OnEditUndo() {
+  // The current state becomes a snapshot first, so that redo can come back to it.
+  if (m_undoList.AtNewest()) PushUndoState();
+  if (const SessionSnapshot* snapshot = m_undoList.StepBack()) RestoreSnapshot(*snapshot);
+  UpdateUndoMenuStates();
+}
+
+void CSeriographDlg::OnEditRedo() {
+  if (const SessionSnapshot* snapshot = m_undoList.StepForward()) RestoreSnapshot(*snapshot);
+  UpdateUndoMenuStates();
+}
+
+void CSeriographDlg::UpdateUndoMenuStates() {
+  if (!m_hasMenu) return;
+  m_menu.actions.at(kCmdUndo)->setEnabled(m_undoList.CanUndo());
+  m_menu.actions.at(kCmdRedo)->setEnabled(m_undoList.CanRedo());
+}
+
+void CSeriographDlg::EnableSaveSession(bool enabled) {
+  if (m_hasMenu) m_menu.actions.at(kCmdSaveSession)->setEnabled(enabled);
+}
+
+// --- session files ---------------------------------------------------------------------------
+
+bool CSeriographDlg::LoadSession(const std::wstring& path) {
+  PushUndoState();
+  core::GetDisplayDataset().AddRecentSession(path);
+  UpdateRecentMenus();
+
+  // The whole file is read before any tab changes, so a damaged file leaves every tab as it was.
+  SessionSnapshot session;
+  SessionFileResult result;
+  {
+    const WaitCursor wait;
+    result = ReadSessionFromFile(core::NativePath(path), session);
+  }
+  if (result != SessionFileResult::Damaged) {
+    // A missing file stays the session path: Save Session creates it. A damaged one does not,
+    // or a later save would overwrite what the user may still rescue.
+    m_sessionPath = path;
+    EnableSaveSession(true);
+    UpdateCaption();
+  }
+  switch (result) {
+    case SessionFileResult::Ok: {
+      const WaitCursor wait;
+      RestoreSnapshot(session);
+      return true;
+    }
+    case SessionFileResult::Damaged:
+      core::Log("seriograph:session:damaged", core::LOG_NORMAL)
+          << core::LoadLocalizedString(kStringSessionDamaged) << " \"" << path << "\"" << std::endl;
+      ShowFailure(kStringSessionDamaged);
+      return false;
+    default:
+      ShowFailure(kStringFileAccessFailed);
+      return false;
+  }
+}
+
+bool CSeriographDlg::WriteSessionFile() {
+  if (m_sessionPath.empty()) return false;
+  SessionFileResult result;
+  {
+    const WaitCursor wait;
+    result = WriteSessionToFile(core::NativePath(m_sessionPath), SerializeState());
+  }
+  switch (result) {
+    case SessionFileResult::Ok:
+      return true;
+    case SessionFileResult::TooLarge:
+      ShowFailure(kStringSessionTooLarge);
+      return false;
+    default:
+      ShowFailure(kStringFileAccessFailed);
+      return false;
+  }
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+void CSeriographDlg::OnLoadSession() {
+  const std::optional<std::wstring> path =
+      CurrentUiServices().ChooseOpenFile(DialogTitle(kStringLoadSessionMenu), core::LoadLocalizedString(kStringSessionFilter));
+  if (!path) return;
+  CSGTabDialog* tab = CurrentTab();
+  if (!tab || tab->ConfirmDiscardChanges()) LoadSession(*path);
+}
+
+void CSeriographDlg::OnSaveSession() { WriteSessionFile(); }
+
+void CSeriographDlg::OnSaveSessionAs() {
+  const std::optional<std::wstring> path = CurrentUiServices().ChooseSaveFile(
+      DialogTitle(kStringSaveSessionAsMenu), core::LoadLocalizedString(kStringSessionFilter), kSessionExtension);
+  if (!path) return;
+  m_sessionPath = *path;
+  EnableSaveSession(true);
+  core::GetDisplayDataset().AddRecentSession(m_sessionPath);
+  UpdateRecentMenus();
+  UpdateCaption();
+  WriteSessionFile();
+}
+
+void CSeriographDlg::OnNewSession() {
+  CSGTabDialog* tab = CurrentTab();
+  if (tab && !tab->ConfirmDiscardChanges()) return;
+  PushUndoState();
+  setUpdatesEnabled(false);
+  while (!m_pages.empty()) {
+    SetTabBarIndex(TabPageCount() - 1);
+    CloseCurrentTab(false);
+  }
+  m_tabCounter = 0;
+  SelectTab(0, true);
+  setUpdatesEnabled(true);
+  m_sessionPath.clear();
+  UpdateCaption();
+  EnableSaveSession(false);
+  update();
+}
+
+void CSeriographDlg::OnRenameTab() {
+  const int index = CurrentTabIndex();
+  if (index < 0) return;
+  CSGRenameTabDialog dialog(TabText(index), this);
+  if (dialog.exec() == QDialog::Accepted) {
+    PushUndoState();
+    SetTabText(index, dialog.Name());
+  }
+  repaint();
+}

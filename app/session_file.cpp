@@ -1,0 +1,113 @@
+#include "app/session_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "core/atomic_file.h"
+
+namespace {
+
+constexpr uint64_t kInt32Limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+
+class AtomicWriterSink final : public core::ByteSink {
+ public:
+  explicit AtomicWriterSink(core::AtomicFileWriter& writer) : writer_(writer) {}
+  void Write(const void* data, uint64_t size) override { writer_.Write(data, size); }
+
+ private:
+  core::AtomicFileWriter& writer_;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool SameSession(const SessionSnapshot& a, const SessionSnapshot& b) {
+  if (a.selected != b.selected || a.tabCounter != b.tabCounter || a.tabs.size() != b.tabs.size()) return false;
+  for (size_t i = 0; i < a.tabs.size(); ++i) {
+    if (a.tabs[i].caption != b.tabs[i].caption || !tab::SameTabState(a.tabs[i].state, b.tabs[i].state)) return false;
+  }
+  return true;
+}
+
+tab::SampleBufferPool SharedBuffersOf(const SessionSnapshot* snapshot) {
+  tab::SampleBufferPool pool;
+  if (snapshot)
+    for (const SessionTab& t : snapshot->tabs) pool.AddState(t.state);
+  return pool;
+}
+
+uint64_t SessionPayloadSize(const SessionSnapshot& session) {
+  uint64_t size = 4 + 4 + 4;
+  for (const SessionTab& t : session.tabs) size += 4 + t.caption.size() + 4 + tab::TabStateRecordSize(t.state);
+  return size;
+}
+
+void WriteSessionPayload(const SessionSnapshot& session, core::ByteSink& sink) {
+  sink.WriteInt32(static_cast<int32_t>(session.tabs.size()));
+  sink.WriteInt32(session.selected);
+  for (const SessionTab& t : session.tabs) {
+    sink.WriteText(t.caption);
+    sink.WriteInt32(static_cast<int32_t>(tab::TabStateRecordSize(t.state)));
+    tab::WriteTabStateRecord(t.state, sink);
+  }
+  sink.WriteInt32(session.tabCounter);
+}
+
+std::optional<SessionSnapshot> ReadSessionPayload(core::FrameReader& reader) {
+  SessionSnapshot session;
+  int32_t n = 0;
+  if (!reader.ReadInt32(n) || !reader.ReadInt32(session.selected)) return std::nullopt;
+  // Each tab needs at least its two lengths.
+  if (n < 0 || static_cast<uint64_t>(n) > reader.Left() / 8) return std::nullopt;
+  session.tabs.resize(static_cast<size_t>(n));
+  for (SessionTab& t : session.tabs) {
+    int32_t recordLength = 0;
+    uint64_t frameLength = 0;
+    if (!reader.ReadText(t.caption) || !reader.ReadInt32(recordLength) || recordLength < 0 ||
+        !reader.TakeFrame(static_cast<uint64_t>(recordLength), frameLength))
+      return std::nullopt;
+    core::FrameReader record(reader.Source(), frameLength);
+    std::optional<tab::TabState> state = tab::ReadTabStateRecord(record);
+    if (!state) return std::nullopt;
+    t.state = std::move(*state);
+  }
+  if (!reader.ReadInt32(session.tabCounter)) return std::nullopt;
+  if (session.selected < 0 || session.selected > n) session.selected = 0;
+  session.tabCounter = std::max(session.tabCounter, 0);
+  return session;
+}
+
+SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnapshot& session) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(nativePath.c_str(), "rb"));
+  if (!file) return SessionFileResult::CannotOpen;
+  struct stat info {};
+  if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return SessionFileResult::CannotOpen;
+  core::FileByteSource source(file.get());
+  core::FrameReader whole(source, static_cast<uint64_t>(info.st_size));
+  int32_t length = 0;
+  uint64_t payloadLength = 0;
+  if (!whole.ReadInt32(length) || length < 0 || !whole.TakeFrame(static_cast<uint64_t>(length), payloadLength))
+    return SessionFileResult::Damaged;
+  core::FrameReader payload(source, payloadLength);
+  std::optional<SessionSnapshot> read = ReadSessionPayload(payload);
+  if (!read) return SessionFileResult::Damaged;
+  session = std::move(*read);
+  return SessionFileResult::Ok;
+}
+
+SessionFileResult WriteSessionToFile(const std::string& nativePath, const SessionSnapshot& session) {
+  const uint64_t size = SessionPayloadSize(session);
+  if (size > kInt32Limit) return SessionFileResult::TooLarge;
+  core::AtomicFileWriter writer(nativePath);
+  AtomicWriterSink sink(writer);
+  sink.WriteInt32(static_cast<int32_t>(size));
+  WriteSessionPayload(session, sink);
+  return writer.Commit() ? SessionFileResult::Ok : SessionFileResult::WriteFailed;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The undo list of the main window: up to four session snapshots, oldest first, and the index of
+// the one the session currently corresponds to. Snapshots share their sample buffers, so keeping
+// four costs little more than the samples that differ between them.
+#include <deque>
+
+#include "app/session_file.h"
+
+class SGUndoList {
+ public:
+  static constexpr size_t kMaxSnapshots = 4;
+
+  // Drops every snapshot after the index (no redo is left), appends snapshot unless it equals the
+  // newest one, drops the oldest beyond four, and points the index at the newest.
+  void Push(SessionSnapshot snapshot);
+  // The newest snapshot, for the next capture to share with; null when the list is empty.
+  const SessionSnapshot* Newest() const { return m_snapshots.empty() ? nullptr : &m_snapshots.back(); }
+  bool AtNewest() const { return !m_snapshots.empty() && m_index + 1 == m_snapshots.size(); }
+  // One step back or forward; the snapshot to restore, or null when there is none.
+  const SessionSnapshot* StepBack();
+  const SessionSnapshot* StepForward();
+  // The menu states: Undo with exactly one snapshot or an index above 0, Redo below the newest.
+  bool CanUndo() const { return m_snapshots.size() == 1 || m_index > 0; }
+  bool CanRedo() const { return m_index + 1 < m_snapshots.size(); }
+  size_t Size() const { return m_snapshots.size(); }
+  size_t Index() const { return m_index; }
+
+ private:
+  std::deque<SessionSnapshot> m_snapshots;
+  size_t m_index = 0;
+};

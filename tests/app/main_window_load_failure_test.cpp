@@ -1,0 +1,126 @@
+// Files that give nothing to show, opened in the window from the command line and through Open
+// File: each failed load names the file and the cause in a warning box, and the window goes on.
+#include <QAction>
+#include <QUrl>
+#include <QTabBar>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/local_file_url.h"
+#include "app/main_window.h"
+#include "app/menus.h"
+#include "platform/recording_message_sink.h"
+#include "tab/widgets/tab_dialog.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace {
+
+using main_window_testing::MainWindowTest;
+
+struct FailingFile {
+  const char* name;
+  const wchar_t* cause;
+};
+
+class MainWindowLoadFailureTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    platform::SetMessageSink(&sink_);
+    ASSERT_EQ(mkdir((temp_ / "folder.txt").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((temp_ / "fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (temp_ / "zero.txt").c_str()), 0);
+    testing_support::WriteFileBytes(temp_ / "empty.txt", "");
+    testing_support::WriteFileBytes(temp_ / "seven.bin", "1234567");
+    testing_support::WriteFileBytes(temp_ / "huge.bin", "");
+    ASSERT_EQ(truncate((temp_ / "huge.bin").c_str(), off_t{100} << 30), 0);
+  }
+  void TearDown() override {
+    platform::SetMessageSink(nullptr);
+    MainWindowTest::TearDown();
+  }
+
+  // The texts of the load-failure warnings shown so far.
+  std::vector<std::wstring> LoadWarnings() const {
+    std::vector<std::wstring> texts;
+    for (const auto& m : sink_.Messages())
+      if (m.instruction == L"Warning: seriograph:load:failed") texts.push_back(m.content);
+    return texts;
+  }
+
+  static constexpr FailingFile kFiles[] = {
+      {"missing.txt", L"the file does not exist"},       {"empty.txt", L"it holds no data lines"},
+      {"folder.txt", L"it is not a regular file"},       {"fifo.txt", L"it is not a regular file"},
+      {"zero.txt", L"it is not a regular file"},         {"seven.bin", L"it holds no data lines"},
+      {"huge.bin", L"it is too large for the memory"},
+  };
+
+  platform::RecordingMessageSink sink_;
+};
+
+TEST_F(MainWindowLoadFailureTest, FilesFromTheCommandLineWarnEachWithItsCause) {
+  // (A folder on the command line is opened as a folder, file by file; it is no failing file here.)
+  std::vector<std::wstring> paths;
+  std::vector<std::wstring> expected;
+  for (const FailingFile& f : kFiles) {
+    if (std::strcmp(f.name, "folder.txt") == 0) continue;
+    paths.push_back(Wide(temp_ / f.name));
+    expected.push_back(L"Cannot load the file \"" + paths.back() + L"\": " + f.cause);
+  }
+  paths.push_back(WriteDataFile("good.txt"));
+  CSeriographDlg window(paths, false);
+  window.OnInitDialog();
+
+  EXPECT_EQ(LoadWarnings(), expected);
+  // Every file has its tab; the good one after the failures is loaded.
+  ASSERT_EQ(window.TabControl()->count(), static_cast<int>(paths.size()) + 1);
+  EXPECT_EQ(window.TabPage(static_cast<int>(paths.size()) - 1)->Model().m_rawSeries.size(), 2u);
+}
+
+TEST_F(MainWindowLoadFailureTest, OpenFileWarnsAndTheWindowGoesOn) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  for (const FailingFile& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    sink_.Clear();
+    const std::wstring path = Wide(temp_ / f.name);
+    ui_.openFiles.push_back(path);
+    window.Menu().actions.at(kCmdOpenFile)->trigger();
+    EXPECT_EQ(LoadWarnings(), std::vector<std::wstring>{L"Cannot load the file \"" + path + L"\": " + f.cause});
+    EXPECT_TRUE(window.TabPage(0)->Model().m_rawSeries.empty());
+  }
+  // A good file still opens afterwards, without a warning.
+  sink_.Clear();
+  ui_.openFiles.push_back(WriteDataFile("good.txt"));
+  window.Menu().actions.at(kCmdOpenFile)->trigger();
+  EXPECT_TRUE(LoadWarnings().empty());
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+}
+
+TEST_F(MainWindowLoadFailureTest, GermanWarningText) {
+  core::SetCurrentLanguage(core::kLanguageGerman);
+  CSeriographDlg window({Wide(temp_ / "fifo.txt")}, false);
+  window.OnInitDialog();
+  EXPECT_EQ(LoadWarnings(), std::vector<std::wstring>{L"Die Datei \"" + Wide(temp_ / "fifo.txt") +
+                                                      L"\" kann nicht geladen werden: sie ist keine gew\u00F6hnliche Datei"});
+}
+
+// Names that are not UTF-8 reach the system with their bytes, from the command line and from a drop.
+TEST_F(MainWindowLoadFailureTest, NamesThatAreNotUtf8OpenFromTheCommandLineAndFromADrop) {
+  const std::string name = "d\xff\xfe.txt";
+  testing_support::WriteFileBytes(temp_ / name, "1 2\n3 4\n");
+  const QUrl dropped = QUrl::fromEncoded(("file://" + temp_.path() + "/d%FF%FE.txt").c_str());
+  const std::wstring fromDrop = LocalFilePathOfUrl(dropped);
+  EXPECT_EQ(platform::EncodePath(fromDrop), temp_ / name);
+
+  CSeriographDlg window({platform::DecodePath(temp_ / name), fromDrop}, false);
+  window.OnInitDialog();
+  EXPECT_TRUE(LoadWarnings().empty());
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+  EXPECT_EQ(window.TabPage(1)->Model().m_rawSeries.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// Sessions, undo and renaming through the main window on the offscreen platform, with the
+// recording UI double: save and load, New Session, the undo list's commands and menu states,
+// missing, damaged and unwritable session files, the time index of sample dataset II, captions,
+// and the rename dialog.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/rename_tab_dialog.h"
+#include "core/atomic_file.h"
+#include "core/option_table.h"
+#include "tab/widgets/tab_dialog.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace {
+
+using main_window_testing::MainWindowTest;
+using main_window_testing::ProcessEvents;
+using Call = RecordingUiServices::Call;
+
+std::vector<std::wstring> TabTexts(const CSeriographDlg& window) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < window.TabControl()->count(); ++i) texts.push_back(window.TabText(i));
+  return texts;
+}
+
+bool Enabled(const CSeriographDlg& window, int command) { return window.Menu().actions.at(command)->isEnabled(); }
+
+// A click on the pseudo-tab: one undo snapshot and a new tab.
+void ClickNewTab(CSeriographDlg& window) { window.TabControl()->setCurrentIndex(window.TabControl()->count() - 1); }
+
+struct Bytes {
+  std::string b;
+  Bytes& I(int32_t v) {
+    b.append(reinterpret_cast<const char*>(&v), 4);
+    return *this;
+  }
+  Bytes& T(const std::string& s) {
+    I(static_cast<int32_t>(s.size()));
+    b += s;
+    return *this;
+  }
+};
+
+// A session file of tabs without series, by their caption bytes.
+std::string SessionBytes(const std::vector<std::string>& captions, int32_t selected, int32_t counter) {
+  Bytes record;
+  record.T("").T("").T("").T("").I(0).I(100).I(-1);
+  Bytes payload;
+  payload.I(static_cast<int32_t>(captions.size())).I(selected);
+  for (const std::string& caption : captions) payload.T(caption).T(record.b);
+  payload.I(counter);
+  return Bytes().T(payload.b).b;
+}
+
+class SessionsTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    core::SetAtomicWriteBeforeRenameHook(nullptr);
+    MainWindowTest::TearDown();
+  }
+  // Runs the rename dialog of the selected tab, letting act work on it while it is shown.
+  void Rename(CSeriographDlg& window, const std::function<void(CSGRenameTabDialog&)>& act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CSGRenameTabDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      act(*dialog);
+    });
+    window.Menu().actions.at(kCmdRenameTab)->trigger();
+    EXPECT_TRUE(seen);
+  }
+  std::wstring Path(const std::string& name) { return Wide(temp_ / name); }
+};
+
+TEST_F(SessionsTest, ThreeTabsSavedAndLoadedWithTheirSelectionAndCounter) {
+  const std::wstring a = WriteDataFile("a.txt", 5), b = WriteDataFile("b.txt", 7), c = WriteDataFile("c.txt", 9);
+  CSeriographDlg window({a, b, c}, false);
+  window.OnInitDialog();
+  window.SelectTab(1, false);
+  window.TabPage(1)->Model().SetSeriesChecked(0, false);
+  const std::wstring session = Path("three.sgs");
+  ui_.saveFiles.push_back(session);
+  window.Menu().actions.at(kCmdSaveSessionAs)->trigger();
+  ASSERT_EQ(ui_.Calls(Call::SaveFile).size(), 1u);
+  EXPECT_EQ(ui_.Calls(Call::SaveFile)[0].text, L"SGS Files (*.sgs)|*.sgs|All Files (*.*)|*.*||");
+  EXPECT_TRUE(Enabled(window, kCmdSaveSession));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph - three.sgs"));
+  EXPECT_EQ(core::GetDisplayDataset().GetRecentSessions().front(), session);
+
+  window.Menu().actions.at(kCmdNewSession)->trigger();
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
+  EXPECT_FALSE(Enabled(window, kCmdSaveSession));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph"));
+
+  ui_.openFiles.push_back(session);
+  window.Menu().actions.at(kCmdLoadSession)->trigger();
+  ProcessEvents();
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"Dataset 2", L"Dataset 3", L"New Tab"}));
+  EXPECT_EQ(window.CurrentTabIndex(), 1);
+  EXPECT_TRUE(window.TabPage(1)->isVisible());
+  EXPECT_EQ(window.TabPage(2)->Model().m_fileName, c);
+  EXPECT_EQ(window.TabPage(2)->Model().m_sampleCount, 9);
+  EXPECT_FALSE(window.TabPage(1)->Model().IsSeriesChecked(0));
+  EXPECT_EQ(window.m_sessionPath, session);
+  ClickNewTab(window);
+  EXPECT_EQ(window.TabText(3), L"Dataset 4");
+}
+
+TEST_F(SessionsTest, SessionWithoutTabsGivesOneFreshTabAfterTheCounter) {
+  testing_support::WriteFileBytes(temp_ / "none.sgs", SessionBytes({}, 0, 6));
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  EXPECT_TRUE(window.LoadSession(Path("none.sgs")));
+  ProcessEvents();
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 7", L"New Tab"}));
+  EXPECT_EQ(window.CurrentTabIndex(), 0);
+}
+
+TEST_F(SessionsTest, CaptionsInUtf8AndInOlderCodePageBytesReadRight) {
+  testing_support::WriteFileBytes(temp_ / "captions.sgs",
+                                  SessionBytes({"\xC2\xB5m \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC", "\xB5m \x96 a&b"}, 0, 2));
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  ASSERT_TRUE(window.LoadSession(Path("captions.sgs")));
+  EXPECT_EQ(window.TabText(0), L"µm – 東京");
+  EXPECT_EQ(window.TabText(1), L"µm – a&b");
+  // The strip shows "&" itself, not as a mnemonic.
+  EXPECT_EQ(window.TabControl()->tabText(1), QStringLiteral("µm – a&&b"));
+  // Saved again, the captions are UTF-8.
+  window.m_sessionPath = Path("again.sgs");
+  ASSERT_TRUE(window.WriteSessionFile());
+  const std::string saved = testing_support::ReadFileBytes(temp_ / "again.sgs");
+  EXPECT_NE(saved.find("\xC2\xB5m \xE2\x80\x93 a&b"), std::string::npos);
+}
+
+TEST_F(SessionsTest, UndoAndRedoFollowTheSnapshotsAndSetTheMenuStates) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  EXPECT_FALSE(Enabled(window, kCmdUndo));
+  EXPECT_FALSE(Enabled(window, kCmdRedo));
+  window.OnEditUndo();  // nothing to undo
+  EXPECT_EQ(window.TabPageCount(), 1);
+  EXPECT_FALSE(Enabled(window, kCmdUndo));
+
+  // Five changes: tabs 2 to 6.
+  for (int i = 0; i < 5; ++i) ClickNewTab(window);
+  ASSERT_EQ(window.TabPageCount(), 6);
+  EXPECT_EQ(window.UndoList().Size(), 4u);
+  EXPECT_TRUE(Enabled(window, kCmdUndo));
+  EXPECT_FALSE(Enabled(window, kCmdRedo));
+  // Two pushes without a change add one snapshot.
+  window.PushUndoState();
+  window.PushUndoState();
+  EXPECT_EQ(window.UndoList().Size(), 4u);
+
+  // Undo goes back three states from the state after the fifth change.
+  std::vector<int> counts;
+  for (int i = 0; i < 4; ++i) {
+    window.Menu().actions.at(kCmdUndo)->trigger();
+    ProcessEvents();
+    counts.push_back(window.TabPageCount());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{5, 4, 3, 3}));
+  EXPECT_FALSE(Enabled(window, kCmdUndo));
+  EXPECT_TRUE(Enabled(window, kCmdRedo));
+  window.Menu().actions.at(kCmdRedo)->trigger();
+  ProcessEvents();
+  EXPECT_EQ(window.TabPageCount(), 4);
+  EXPECT_EQ(window.TabText(3), L"Dataset 4");
+  EXPECT_TRUE(window.TabPage(window.CurrentTabIndex())->isVisible());
+
+  // A new change: what was undone cannot be redone.
+  ClickNewTab(window);
+  EXPECT_FALSE(Enabled(window, kCmdRedo));
+  window.OnEditRedo();
+  EXPECT_EQ(window.TabPageCount(), 5);
+}
+
+TEST_F(SessionsTest, MissingSessionFileShowsTheMessageAndSaveCreatesIt) {
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  const std::wstring missing = Path("later.sgs");
+  EXPECT_FALSE(window.LoadSession(missing));
+  ASSERT_EQ(ui_.Calls(Call::Message).size(), 1u);
+  EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::LoadLocalizedString(1292));
+  EXPECT_EQ(window.UndoList().Size(), 1u);
+  EXPECT_EQ(window.m_sessionPath, missing);
+  EXPECT_EQ(core::GetDisplayDataset().GetRecentSessions().front(), missing);
+  EXPECT_TRUE(Enabled(window, kCmdSaveSession));
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);  // tabs as they were
+
+  window.Menu().actions.at(kCmdSaveSession)->trigger();
+  EXPECT_FALSE(testing_support::ReadFileBytes(temp_ / "later.sgs").empty());
+  EXPECT_EQ(ui_.Calls(Call::Message).size(), 1u);
+}
+
+TEST_F(SessionsTest, DamagedSessionFileChangesNoTabAndDoesNotBecomeTheSessionPath) {
+  std::string damaged = SessionBytes({"one", "two"}, 0, 2);
+  damaged.resize(damaged.size() - 6);
+  testing_support::WriteFileBytes(temp_ / "damaged.sgs", damaged);
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  EXPECT_FALSE(window.LoadSession(Path("damaged.sgs")));
+  ProcessEvents();
+  ASSERT_EQ(ui_.Calls(Call::Message).size(), 1u);
+  EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::LoadLocalizedString(9060));
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+  EXPECT_TRUE(window.m_sessionPath.empty());
+  EXPECT_FALSE(Enabled(window, kCmdSaveSession));
+  EXPECT_EQ(core::GetDisplayDataset().GetRecentSessions().front(), Path("damaged.sgs"));
+  EXPECT_EQ(window.UndoList().Size(), 1u);
+}
+
+TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
+  testing_support::WriteFileBytes(temp_ / "old.sgs", "old content");
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  core::SetAtomicWriteBeforeRenameHook([](const std::string&) { return false; });
+  ui_.saveFiles.push_back(Path("old.sgs"));
+  window.OnSaveSessionAs();
+  ASSERT_EQ(ui_.Calls(Call::Message).size(), 1u);
+  EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::LoadLocalizedString(1292));
+  EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "old.sgs"), "old content");
+
+  // A folder that cannot take the file (here: one that does not exist) fails the same way.
+  core::SetAtomicWriteBeforeRenameHook(nullptr);
+  ui_.saveFiles.push_back(Path("missing/folder.sgs"));
+  window.OnSaveSessionAs();
+  ASSERT_EQ(ui_.Calls(Call::Message).size(), 2u);
+  EXPECT_EQ(ui_.Calls(Call::Message)[1].text, core::LoadLocalizedString(1292));
+}
+
+TEST_F(SessionsTest, SampleDatasetTwoKeepsItsTimeIndexThroughUndoRedoAndSessions) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  window.OnOpenSampleDataset(2);
+  const tab::SGTabModel& loaded = window.TabPage(0)->Model();
+  ASSERT_EQ(loaded.m_indexColumn, 1);
+  const std::vector<double> index = loaded.m_indexX;
+  const std::vector<std::wstring> names = loaded.m_names;
+  const std::wstring indexName = loaded.m_indexName;
+
+  auto expectIndexKept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const tab::SGTabModel& model = window.TabPage(0)->Model();
+    EXPECT_EQ(model.m_indexColumn, 1);
+    EXPECT_EQ(model.m_indexX, index);
+    EXPECT_EQ(model.m_indexName, indexName);
+    EXPECT_EQ(model.m_names, names);
+  };
+  ClickNewTab(window);
+  window.OnEditUndo();
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 1);
+  expectIndexKept("undo");
+  window.OnEditRedo();
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 2);
+  expectIndexKept("redo");
+  window.m_sessionPath = Path("phase.sgs");
+  ASSERT_TRUE(window.WriteSessionFile());
+  ASSERT_TRUE(window.LoadSession(Path("phase.sgs")));
+  ProcessEvents();
+  expectIndexKept("session");
+}
+
+TEST_F(SessionsTest, RenameTakesOneSnapshotAndUndoRestoresTheName) {
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  std::wstring label;
+  Rename(window, [&](CSGRenameTabDialog& dialog) {
+    label = dialog.Label()->text().toStdWString();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename Tab"));
+    EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("Dataset 1"));
+    EXPECT_EQ(dialog.Edit()->selectedText(), QStringLiteral("Dataset 1"));
+    EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("Abbrechen"));
+    dialog.Edit()->setText(QStringLiteral("a&b"));
+    dialog.OkButton()->click();
+  });
+  EXPECT_EQ(label, L"Name of tab:");
+  EXPECT_EQ(window.TabText(0), L"a&b");
+  EXPECT_EQ(window.UndoList().Size(), 1u);
+
+  Rename(window, [](CSGRenameTabDialog& dialog) {
+    dialog.Edit()->setText(QStringLiteral("ignored"));
+    dialog.CancelButton()->click();
+  });
+  EXPECT_EQ(window.TabText(0), L"a&b");
+  EXPECT_EQ(window.UndoList().Size(), 1u);
+
+  Rename(window, [](CSGRenameTabDialog& dialog) {
+    dialog.Edit()->clear();
+    dialog.OkButton()->click();
+  });
+  EXPECT_EQ(window.TabText(0), L"");
+  window.OnEditUndo();
+  ProcessEvents();
+  EXPECT_EQ(window.TabText(0), L"a&b");
+}
+
+TEST_F(SessionsTest, RenameDialogCutsLongNamesAndSpeaksGerman) {
+  CSGRenameTabDialog dialog(std::wstring(1200, L'x'));
+  EXPECT_EQ(dialog.Name().size(), 998u);
+  EXPECT_EQ(dialog.Edit()->text().size(), 998);
+  dialog.Edit()->setText(QString(1200, QLatin1Char('y')));
+  EXPECT_EQ(dialog.Name(), std::wstring(998, L'y'));
+
+  core::SetCurrentLanguage(core::kLanguageGerman);
+  CSGRenameTabDialog german(L"a");
+  EXPECT_EQ(german.Label()->text(), QStringLiteral("Name des Tabs:"));
+}
+
+TEST_F(SessionsTest, WithoutDatasetTabSessionsGoOnAndRenameDoesNothing) {
+  testing_support::WriteFileBytes(temp_ / "two.sgs", SessionBytes({"one", "two"}, 1, 2));
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  window.CloseCurrentTab(false);
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 0);
+  core::GetDisplayDataset().SetOption(core::SGOptions::eConfirmCloseTab, 2);
+
+  window.OnRenameTab();  // no dialog is shown: the test would hang on one
+  EXPECT_EQ(window.UndoList().Size(), 0u);
+  ui_.openFiles.push_back(Path("two.sgs"));
+  window.OnLoadSession();
+  ProcessEvents();
+  EXPECT_TRUE(ui_.Calls(Call::Question).empty());
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"one", L"two", L"New Tab"}));
+  EXPECT_EQ(window.CurrentTabIndex(), 1);
+
+  window.CloseCurrentTab(false);
+  window.CloseCurrentTab(false);
+  ProcessEvents();
+  window.Menu().recentSessions->actions().front()->trigger();  // "two.sgs", the newest
+  ProcessEvents();
+  EXPECT_TRUE(ui_.Calls(Call::Question).empty());
+  EXPECT_EQ(window.TabPageCount(), 2);
+
+  window.CloseCurrentTab(false);
+  window.CloseCurrentTab(false);
+  ProcessEvents();
+  window.OnNewSession();
+  EXPECT_TRUE(ui_.Calls(Call::Question).empty());
+  EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
+}
+
+}  // namespace
