@@ -334,6 +334,30 @@ TEST_F(TabKeysTest, CtrlZReturnsAtOnceWhenTheUndoReplacesTheTab) {
   EXPECT_EQ(host.undos, 1);
 }
 
+TEST_F(TabKeysTest, CtrlZInTheMainWindowReplacesTheTabThatGotTheKey) {
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  std::vector<core::SGProcedureStep> deleteFirst = {{5, -1, 0.0}};
+  core::GetCalcDataset().SetMacroSteps(0, deleteFirst);
+  QPointer<CSGTabDialog> first = window.CurrentTab();
+  auto key = [&](int k) {
+    CSGTabDialog* page = window.CurrentTab();
+    page->Plot()->setFocus();
+    QKeyEvent event(QEvent::KeyPress, k, Qt::ControlModifier);
+    QApplication::sendEvent(page->Plot(), &event);
+  };
+  key(Qt::Key_1);
+  EXPECT_EQ(window.CurrentTab()->Model().m_rawSeries.size(), 1u);
+  key(Qt::Key_Z);
+  ProcessEvents();
+  EXPECT_TRUE(first.isNull());  // replaced by the undo
+  ASSERT_NE(window.CurrentTab(), nullptr);
+  EXPECT_EQ(window.CurrentTab()->Model().m_rawSeries.size(), 2u);
+  key(Qt::Key_Y);
+  ProcessEvents();
+  EXPECT_EQ(window.CurrentTab()->Model().m_rawSeries.size(), 1u);
+}
+
 TEST_F(TabKeysTest, CtrlYRedoes) {
   EXPECT_TRUE(Press(Qt::Key_Y, Qt::ControlModifier));
   EXPECT_EQ(host.redos, 1);
