@@ -23,8 +23,10 @@
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
 #include "app/local_file_url.h"
+#include "app/main_window_first_paint.h"
 #include "app/main_window_pending.h"
 #include "app/main_window_placement.h"
+#include "app/options_dialog.h"
 #include "app/ui_services.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -170,13 +172,12 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Save Session waits for a session path, Undo and Redo for snapshots; options come with a later
-  // version of the window.
-  for (int id : {kCmdOptions}) m_menu.actions.at(id)->setEnabled(false);
+  // Save Session waits for a session path, Undo and Redo for snapshots.
   EnableSaveSession(!m_sessionPath.empty());
   UpdateUndoMenuStates();
 
   LayoutControls();
+  PaintBeforeOpeningFiles(this);
   OpenPendingFiles();
   if (m_pages.empty()) {
     ++m_tabCounter;
@@ -521,8 +522,10 @@ void CSeriographDlg::OnCommand(int id) {
       return OnEditRedo();
     case kCmdRenameTab:
       return OnRenameTab();
+    case kCmdOptions:
+      return RunOptionsDialog(this);
     default:
-      return;  // options are not available yet
+      return;
   }
 }
 

@@ -30,6 +30,7 @@ class SGPropertyGridDelegate : public QStyledItemDelegate {
       editor = combo;
     }
     editor->setAutoFillBackground(true);
+    row->PrepareEditor(editor);
     m_open = editor;
     return editor;
   }

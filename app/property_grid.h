@@ -41,6 +41,8 @@ class CSGPropertyGridProperty : public QTreeWidgetItem {
   virtual QString FormatProperty() const { return m_value; }
   // An edit ended with the typed or chosen text.
   virtual void OnEndEdit(const QString& text) { SetValue(text); }
+  // Called with the row's new in-place editor (a QLineEdit or a QComboBox) before it shows.
+  virtual void PrepareEditor(QWidget* /*editor*/) {}
   // The choice button at the right end of the value cell, with its solid black down-triangle.
   virtual void OnDrawButton(QPainter& painter, const QRect& button) const;
 

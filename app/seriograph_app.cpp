@@ -94,7 +94,8 @@ bool CSeriographApp::InitInstance() {
     }
     if (ipcUsable) StartIpcListener(&window, ipcId);
     window.OnInitDialog();  // places and shows the window, opens the files of the command line
-    application.exec();
+    // Closed while the files of the command line were loading: the quit came before the loop ran.
+    if (window.isVisible()) application.exec();
 
     // The listener may be showing a warning through the GUI thread: serve it while waiting.
     StopIpcListener([] { QCoreApplication::processEvents(); });

@@ -7,12 +7,14 @@
 namespace tab {
 
 size_t IndexMap::LowerBound(double x) const {
-  return static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), x) - keys_.begin());
+  const std::span<const double> keys = Keys();
+  return static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), x) - keys.begin());
 }
 
 long IndexMap::Find(double x) const {
+  const std::span<const double> keys = Keys();
   const size_t position = LowerBound(x);
-  return position < keys_.size() && keys_[position] == x ? static_cast<long>(position) : -1;
+  return position < keys.size() && keys[position] == x ? static_cast<long>(position) : -1;
 }
 
 int MakeIndexStrictlyIncreasing(std::span<double> x) {

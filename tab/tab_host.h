@@ -5,6 +5,8 @@
 // calls, as a tab whose parent is not the main window does.
 #include <string>
 
+#include "tab/tab_import.h"
+
 namespace tab {
 
 class SGTabHost {
@@ -30,6 +32,9 @@ class SGTabHost {
   virtual void FocusPlot() {}
   // Live updating is to be started (the widget layer owns the worker).
   virtual void StartUpdating() {}
+  // The import of LoadFile; returns when it is complete. The widget layer runs a large one off the
+  // user-interface thread and keeps the window painting meanwhile.
+  virtual ImportedFile ImportFile(const std::wstring& path) { return ImportDataFile(path); }
 };
 
 }  // namespace tab

@@ -55,13 +55,15 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   core::GetDisplayDataset().AddRecentFile(path);
   if (m_host) m_host->UpdateRecentMenus();
 
-  std::map<std::string, double> matParameters;  // not kept by the tab
-  std::vector<std::vector<double>> columns;
-  core::DataFileFailure failure = core::DataFileFailure::kNone;
-  bool result = core::LoadDataFile(path, columns, m_names, m_columnKinds, m_fileEndPosition, matParameters, &failure);
+  ImportedFile file = m_host ? m_host->ImportFile(path) : ImportDataFile(path);
+  bool result = file.ok;
+  const core::DataFileFailure failure = file.failure;
+  m_names = std::move(file.names);
+  m_columnKinds = std::move(file.kinds);
+  m_fileEndPosition = file.endPosition;
   // The columns' storage becomes the buffers as it is; displayed and loaded series share it.
-  m_rawSeries.assign(std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
-  columns.clear();
+  m_rawSeries.assign(std::make_move_iterator(file.columns.begin()), std::make_move_iterator(file.columns.end()));
+  file.columns.clear();
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
@@ -71,8 +73,8 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
 }
 
 void SGTabModel::ChooseIndexSeries() {
-  const int option = core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries);
-  m_indexOptionAtLoad = option;
+  RememberIndexOptions();
+  const int option = *m_loadedIndexSeriesOption;
   int c = 0;
   if (option >= 1) {
     c = option;

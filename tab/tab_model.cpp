@@ -96,8 +96,12 @@ void SGTabModel::UpdateHeaderCheck() {
 }
 
 void SGTabModel::AddSeries(std::vector<double> samples, std::wstring name) {
+  AddSeries(core::SampleBuffer(std::move(samples)), std::move(name));
+}
+
+void SGTabModel::AddSeries(core::SampleBuffer samples, std::wstring name) {
   m_names.push_back(std::move(name));
-  m_rawSeries.emplace_back(std::move(samples));
+  m_rawSeries.push_back(std::move(samples));
   m_displayedSeries.push_back(m_rawSeries.back());
   TruncateToCommonLength();
   m_steps.emplace_back();
@@ -137,8 +141,9 @@ void SGTabModel::CreateSeries(int kind, double value) {
       if (number == -1) {
         samples.assign(n, 0.0);
       } else if (number >= 0 && number < static_cast<double>(m_displayedSeries.size())) {
-        const auto& source = m_displayedSeries[static_cast<size_t>(number)];
-        samples.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(std::min(n, source.size())));
+        // Nobody changes a buffer in place, so the copy shares the source's samples.
+        AddSeries(m_displayedSeries[static_cast<size_t>(number)].Prefix(n), std::wstring());
+        return;
       } else {
         return;
       }

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ class SGTabModel {
   void TruncateToCommonLength();
   // Appends one checked series without steps; a shorter one cuts the others, a longer one is cut.
   void AddSeries(std::vector<double> samples, std::wstring name);
+  void AddSeries(core::SampleBuffer samples, std::wstring name);
   // Default index for the first sequence's length, then every sequence in order, then the full
   // view. Nothing happens for an empty list.
   void AddSeriesSet(std::vector<std::vector<double>> sequences, std::vector<std::wstring> names);
@@ -118,6 +120,11 @@ class SGTabModel {
   bool OpenFile(const std::wstring& path);
   // F5 and index-option changes: loads the open file again, with no question and no snapshot.
   bool Reload();
+  // Whether the change of optionId asks for a reload: an index option (10 or 11) whose value
+  // differs from the one the data were loaded with, or any value before the first load.
+  bool ReloadsForOption(int optionId) const;
+  // Records options 10 and 11 as the tab's data now stand for them (after a load or a restore).
+  void RememberIndexOptions();
   // The next or previous file of the open file's folder, names sorted; a file that fails is
   // skipped; after failures only, the file that was open is loaded again.
   void OnNextFile();
@@ -211,7 +218,8 @@ class SGTabModel {
   int m_seriesCountAtLoad = 0;
   double m_xScale = 1.0, m_xOffset = 0.0;
   int m_indexColumn = 0;  // 1-based file column of the index; 0 for the default index
-  int m_indexOptionAtLoad = 0;  // the index-series option the series were loaded with
+  // Options 10 and 11 as the last index choice read them; empty before it.
+  std::optional<int> m_loadedIndexSeriesOption, m_loadedIndexFormatOption;
   std::wstring m_indexName;
   bool m_loading = false;
   int64_t m_fileEndPosition = 0;

@@ -227,6 +227,9 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   }
   model.m_selectedSeries = selected >= 0 && static_cast<size_t>(selected) < model.m_rawSeries.size() ? selected : -1;
 
+  // The restored samples stand for the options as they are now: a Reset that changes nothing
+  // must not reload the tab and drop its steps.
+  model.RememberIndexOptions();
   UpdateRoughnessMarksAfterRestore(model);
   model.UpdateStatistics(true);
   if (model.m_rawSeries.empty()) {

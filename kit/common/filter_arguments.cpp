@@ -49,6 +49,7 @@ std::span<const double> FilterInput::Weights() const {
 
 void FilterInput::MarkMissing(std::span<double> result) const {
   if (allPresent_) {
+    if (marker == kMissingValue) return;  // the filter's own marker is the caller's: nothing to swap
     for (double& r : result)
       if (r == kMissingValue) r = marker;
     return;

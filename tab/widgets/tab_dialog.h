@@ -81,6 +81,7 @@ class CSGTabDialog : public QWidget,
   void SetWaitCursor(bool on) override;
   void FocusPlot() override;
   void StartUpdating() override;
+  tab::ImportedFile ImportFile(const std::wstring& path) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
   void SetProgress(int percent) override;
@@ -125,6 +126,7 @@ class CSGTabDialog : public QWidget,
   void editStepsRequested(int series);
 
  protected:
+  bool event(QEvent* event) override;  // tab_dialog_loading.cpp
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -144,6 +146,9 @@ class CSGTabDialog : public QWidget,
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
+  bool m_importing = false;
+  bool m_deleteOnceLoaded = false;  // a close came during a load
+  void DeleteOnceLoaded();
 
   SGDataPictureControl* m_plot = nullptr;
   QLineEdit* m_editYMax = nullptr;

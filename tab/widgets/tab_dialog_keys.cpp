@@ -182,7 +182,7 @@ void CSGTabDialog::OnAddSeries() {
 
 void CSGTabDialog::OnIndexOptionChanged() {
   // A Reset tells every stored option: only a value that differs from the load's reloads.
-  if (core::GetDisplayDataset().GetOption(core::SGOptions::eIndexSeries) == m_model->m_indexOptionAtLoad) return;
+  if (!m_model->ReloadsForOption(core::SGOptions::eIndexSeries)) return;
   if (!m_model->HasFile()) return;
   const int fd = core::OpenRegularFile(core::NativePath(m_model->m_fileName));
   if (fd < 0) return;  // a file that cannot be opened is not reloaded

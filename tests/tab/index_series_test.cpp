@@ -52,8 +52,9 @@ TEST(IndexSeriesTest, NearestIndexTakesTheCloserSampleAndTheLowerOnATie) {
 }
 
 TEST(IndexSeriesTest, MapFindsEveryKeyAtItsPosition) {
+  const std::vector<double> keys{0.5, 1.5, 9};
   tab::IndexMap map;
-  map.Assign(std::vector<double>{0.5, 1.5, 9});
+  map.Assign(keys);
   EXPECT_EQ(map.Find(0.5), 0);
   EXPECT_EQ(map.Find(9), 2);
   EXPECT_EQ(map.Find(1), -1);

@@ -58,6 +58,8 @@ TEST_F(TabSeriesStorageTest, CommonLengthAndIndexColumnCopyNothing) {
   core::GetDisplayDataset().SetOption(core::SGOptions::eIndexSeries, 2);
   ASSERT_TRUE(Load("a x b\n1 0.5 7\n2 1.5 8\n3 2.5 9\n"));
   EXPECT_THAT(model.m_indexX, ElementsAre(0.5, 1.5, 2.5));
+  EXPECT_EQ(model.m_indexMap.Keys().data(), model.m_indexX.data());  // the map reads the index itself
+  EXPECT_EQ(model.m_indexMap.Find(1.5), 1);
   ASSERT_EQ(model.m_rawSeries.size(), 2u);
   EXPECT_THAT(model.m_rawSeries[1], ElementsAre(7, 8, 9));
   EXPECT_TRUE(EverySeriesShared());
@@ -70,6 +72,18 @@ TEST_F(TabSeriesStorageTest, CommonLengthAndIndexColumnCopyNothing) {
   EXPECT_THAT(model.m_rawSeries[0], ElementsAre(1, 2));
   EXPECT_THAT(before, ElementsAre(1, 2, 3));  // the holder of the whole series still sees it whole
   EXPECT_TRUE(EverySeriesShared());
+}
+
+TEST_F(TabSeriesStorageTest, CopiedSeriesSharesTheDisplayedSamples) {
+  model.AddSeriesSet({Ramp(6)}, {L"a"});
+  model.m_displayedSeries[0] = std::vector<double>{5, 4, 3, 2, 1, 0};  // as if a step had run
+  model.CreateSeries(tab::kCreateCopy, 0);
+  ASSERT_EQ(model.m_rawSeries.size(), 2u);
+  EXPECT_TRUE(model.m_rawSeries[1].SharesStorageWith(model.m_displayedSeries[0]));
+  EXPECT_TRUE(model.m_displayedSeries[1].SharesStorageWith(model.m_displayedSeries[0]));
+  // A new step on the source leaves the copy as it was.
+  model.m_displayedSeries[0] = std::vector<double>(6, 9.0);
+  EXPECT_THAT(model.m_rawSeries[1], ElementsAre(5, 4, 3, 2, 1, 0));
 }
 
 TEST_F(TabSeriesStorageTest, KeptBufferOutlivesStepsAndRemovals) {
