@@ -20,16 +20,16 @@ namespace {
 
 constexpr int kMaxTypedBoundLength = 500;
 
-// Export steps of a macro reach the main window's tabs through the tab page.
+// Export steps of a macro reach the main window's tabs through the tab page. Until the tab page
+// exports (new tab, existing tab), export steps count the tabs and change nothing.
 class TabPageMacroTargets final : public tab::MacroTargets {
  public:
-  TabPageMacroTargets(CSGTabDialog& tab, SGTabWindowHost* host) : tab_(tab), host_(host) {}
+  explicit TabPageMacroTargets(SGTabWindowHost* host) : host_(host) {}
   int TabPageCount() const override { return host_ ? host_->TabPageCount() : 0; }
-  void ExportToNewTab() override { (void)tab_; }
+  void ExportToNewTab() override {}
   void ExportToTab(int /*index*/) override {}
 
  private:
-  CSGTabDialog& tab_;
   SGTabWindowHost* host_;
 };
 
@@ -162,7 +162,7 @@ bool CSGTabDialog::PasteFromClipboard() {
 
 void CSGTabDialog::RunMacroKey(int slot) {
   PushUndoState();
-  TabPageMacroTargets targets(*this, m_windowHost);
+  TabPageMacroTargets targets(m_windowHost);
   tab::RunMacroSlot(*m_model, slot, &targets);
   emit contentChanged();
 }
