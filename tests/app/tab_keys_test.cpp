@@ -9,10 +9,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/new_series_dialog.h"
 #include "app/qt_message_sink.h"
 #include "core/calc_dataset.h"
 #include "core/option_table.h"
@@ -375,6 +380,35 @@ TEST_F(TabKeysTest, AddAsksTheDialogAndSnapshotsOnlyForAnAddedSeries) {
   EXPECT_EQ(host.undoSnapshots, 1);
   ASSERT_EQ(Model().m_rawSeries.size(), 2u);
   EXPECT_THAT(std::vector<double>(Model().m_rawSeries[1].begin(), Model().m_rawSeries[1].end()), ElementsAre(1, 2, 3));
+}
+
+TEST_F(TabKeysTest, AddInTheMainWindowRunsTheDialogAndSnapshotsOnlyForAnAddedSeries) {
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  CSGTabDialog* page = window.CurrentTab();
+  const size_t snapshots = window.UndoList().Size();
+  // Answers the dialog once it is shown: OK with a counter from 1, or cancelled.
+  auto answer = [](bool ok) {
+    QTimer::singleShot(0, [ok] {
+      auto* dialog = qobject_cast<SGNewSeriesDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->SeriesList()->count(), 2);
+      if (!ok) return dialog->reject();
+      dialog->KindButton(1)->setChecked(true);
+      dialog->StartWithOneBox()->setChecked(true);
+      dialog->OnBnClickedOk();
+    });
+  };
+  answer(false);
+  page->OnAddSeries();
+  EXPECT_EQ(page->Model().m_rawSeries.size(), 2u);
+  EXPECT_EQ(window.UndoList().Size(), snapshots);
+
+  answer(true);
+  page->OnAddSeries();
+  ASSERT_EQ(page->Model().m_rawSeries.size(), 3u);
+  EXPECT_EQ(page->Model().m_rawSeries[2][0], 1.0);
+  EXPECT_EQ(window.UndoList().Size(), snapshots + 1);
 }
 
 }  // namespace
