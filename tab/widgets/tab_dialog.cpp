@@ -589,6 +589,7 @@ void CSGTabDialog::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && NearSplitter(p)) {
     m_draggingSplitter = true;
     m_splitterDragY = p.y();
+    m_splitterPressY = p.y();
     setCursor(Qt::SizeVerCursor);
     return;
   }
@@ -613,7 +614,9 @@ void CSGTabDialog::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_draggingSplitter) {
     m_draggingSplitter = false;
     const int y = m_splitterDragY;  // where the last accepted move left the splitter
-    if (core::GetDisplayDataset().GetSplitterPosition() != y) core::GetDisplayDataset().SetSplitterPosition(y);
+    if (y != m_splitterPressY && core::GetDisplayDataset().GetSplitterPosition() != y) {
+      core::GetDisplayDataset().SetSplitterPosition(y);
+    }
     m_splitterDragY = -1;
     unsetCursor();
     update();

@@ -175,6 +175,7 @@ class CSGTabDialog : public QWidget,
   std::vector<QLabel*> m_yGridLabels;
   QSize m_lastClientSize{-1, -1};
   int m_splitterDragY = -1;  // client y of the splitter line while it is moved
+  int m_splitterPressY = -1;  // where the drag began; a drag that moved nothing writes nothing
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
 };

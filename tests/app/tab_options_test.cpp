@@ -138,6 +138,12 @@ TEST_F(TabOptionsTest, TheSplitterIsWrittenOncePerChange) {
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(core::GetDisplayDataset().GetSplitterPosition(), lineY - 30);
 
+  // A press and release that move nothing write nothing.
+  CountWrites();
+  mouse(QEvent::MouseButtonPress, lineY - 28);
+  mouse(QEvent::MouseButtonRelease, lineY - 28);
+  EXPECT_EQ(writes, 0);
+
   // The page alone: the window's own size is stored whenever it changes.
   const QSize size = tab->size();
   CountWrites();
