@@ -373,6 +373,11 @@ void CSeriographDlg::changeEvent(QEvent* event) {
 // --- closing ---------------------------------------------------------------------------
 
 void CSeriographDlg::closeEvent(QCloseEvent* event) {
+  // A step runs on this thread with events processed now and then: the tab must outlive it.
+  if (AnyTabCalculating()) {
+    event->ignore();
+    return;
+  }
   if (!m_exitWithoutQuestion && core::GetDisplayDataset().GetOption(core::SGOptions::eConfirmCloseApp) != 0 &&
       !CurrentUiServices().AskYesNo(core::LoadLocalizedString(kStringConfirmCloseCaption),
                                     core::LoadLocalizedString(kStringConfirmCloseApp))) {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,13 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void PushUndoStateBeforeOptionReload() override;
   // Macro: the macro dialog, placed against the window.
   void OnMacro();
+  // The calculation dialog for one pass (main_window_calculation.cpp).
+  int EditSeriesSteps(CSGTabDialog& tab, SeriesStepsEdit& edit) override;
+  // Runs the favorites manager owned by the given window; true when it changed the favorites.
+  // Empty: the favorites manager dialog itself (tests script their own).
+  std::function<bool(QWidget* owner)> m_manageFavoritesRunner;
+  // A tab runs a calculation step: closing and hand-offs wait.
+  bool AnyTabCalculating() const;
   void OnEditUndo() override;
   void OnEditRedo() override;
 

@@ -28,7 +28,7 @@ void CSeriographDlg::DeliverHandOff(std::vector<std::wstring> files, bool update
 }
 
 bool CSeriographDlg::HandOffMustWait() const {
-  return m_openingDepth > 0 || QApplication::activeModalWidget() != nullptr ||
+  return m_openingDepth > 0 || AnyTabCalculating() || QApplication::activeModalWidget() != nullptr ||
          QApplication::activePopupWidget() != nullptr;
 }
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "tab/tab_recalculate_pending.h"
-
 namespace tab {
 namespace {
 
@@ -20,7 +18,7 @@ enum eMacroStepType : int {
 void ApplyFavorite(SGTabModel& model, size_t r, const core::Favorite& favorite) {
   std::vector<core::CalcStep>& steps = model.m_steps[r];
   steps.insert(steps.end(), favorite.steps.begin(), favorite.steps.end());
-  RecalculateSeriesPending(model, static_cast<int>(r));
+  model.RecalculateSeries(static_cast<int>(r));
   model.RefreshRanges();
   model.m_selectedSeries = static_cast<int>(r);
   model.ClampView(false);

@@ -5,6 +5,7 @@
 // calls, as a tab whose parent is not the main window does.
 #include <string>
 
+#include "calc/calc_progress.h"
 #include "tab/tab_import.h"
 
 namespace tab {
@@ -32,6 +33,11 @@ class SGTabHost {
   virtual void FocusPlot() {}
   // Live updating is to be started (the widget layer owns the worker).
   virtual void StartUpdating() {}
+  // The progress bar of a recalculation: shown or hidden, and the target the steps report to.
+  virtual void ShowProgress(bool /*on*/) {}
+  virtual calc::SGCalcProgressInterface* CalcProgress() { return nullptr; }
+  // The grid labels are to be built anew, shaded or not (m_shade already holds the choice).
+  virtual void GridLabelsChanged() {}
   // The import of LoadFile; returns when it is complete. The widget layer runs a large one off the
   // user-interface thread and keeps the window painting meanwhile.
   virtual ImportedFile ImportFile(const std::wstring& path) { return ImportDataFile(path); }

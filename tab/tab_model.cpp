@@ -53,10 +53,16 @@ void SGTabModel::Reset() {
   // The statistics describe series that are gone.
   ClearStatistics();
   m_abbottShown = false;
+  // No shading may outlive the series that asked for it.
+  m_shade = false;
+  m_startUpMark = m_runOffMark = 0;
   m_seriesList.clear();
   UpdateCursor(false, true);
   UpdateAxisLabels();
-  if (m_host) m_host->SeriesRowsChanged();
+  if (m_host) {
+    m_host->GridLabelsChanged();
+    m_host->SeriesRowsChanged();
+  }
 }
 
 void SGTabModel::SetDefaultIndex(int n) {
@@ -189,6 +195,8 @@ void SGTabModel::RemoveSeries(unsigned i) {
   UpdateStatistics(true);
   SetView(saved);
   ClampView(false);
+  // The removed series may have been the one that was shaded.
+  UpdateRoughnessMarks();
   if (m_host) m_host->Redraw();
 }
 

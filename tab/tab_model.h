@@ -178,6 +178,16 @@ class SGTabModel {
   void ToggleAllChecks();
   bool IsSeriesChecked(size_t i) const { return i < m_seriesList.size() && m_seriesList[i].checked; }
 
+  // --- calculation steps (tab_calculation.cpp) ---
+  // Displayed series [row] := the loaded one with every step applied in order, the progress bar
+  // at each step's share; "*" in column 10 when the series has steps.
+  void RecalculateSeries(int row);
+  // Shading and the start-up and run-off marks of the selected series' last step; the Abbott flag
+  // and the grid labels follow.
+  void UpdateRoughnessMarks();
+  // True while RecalculateSeries runs: nothing may start another one or close the tab.
+  bool IsCalculating() const { return m_calculating; }
+
   // --- members (names shared with the widget layer) ---
   // gestures
   PixelPoint m_zoomStart{-1, -1};
@@ -249,6 +259,7 @@ class SGTabModel {
   SGTabHost* m_host = nullptr;
   int m_plotWidth = 0;
   int m_plotHeight = 0;
+  bool m_calculating = false;
 
  private:
   ViewRange View() const { return {m_viewXMin, m_viewXMax, m_viewYMax, m_viewYMin}; }

@@ -51,9 +51,8 @@ bool CanBeIndex(const TabStateSeries& entry) {
 
 uint64_t TextSize(const std::string& text) { return 4 + text.size(); }
 
-// The calculation-steps work adds the roughness marks of a restored tab here, before the
-// statistics pass, once the model can compute them.
-void UpdateRoughnessMarksAfterRestore(SGTabModel& /*model*/) {}
+// The roughness marks of a restored tab, before the statistics pass.
+void UpdateRoughnessMarksAfterRestore(SGTabModel& model) { model.UpdateRoughnessMarks(); }
 
 bool ReadSamples(core::FrameReader& reader, size_t n, core::SampleBuffer& out) {
   std::vector<double> samples;

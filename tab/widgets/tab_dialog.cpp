@@ -216,6 +216,8 @@ void CSGTabDialog::OnCloseButton() {
 }
 
 void CSGTabDialog::OnDeleteSeries(size_t row) {
+  // The live-update worker changes the series; a running step reads them.
+  if (m_model->m_updating || m_model->IsCalculating()) return;
   const std::wstring question =
       tab::ReplacePlaceholder(core::LoadLocalizedString(kStringConfirmDeleteSeries), L"%d", std::to_wstring(row + 1));
   if (!AskYesNo(question)) return;
@@ -287,7 +289,6 @@ void CSGTabDialog::FocusPlot() { m_plot->setFocus(); }
 
 void CSGTabDialog::StartUpdating() { emit updatingToggleRequested(); }
 
-void CSGTabDialog::SetProgress(int percent) { m_progress->setValue(std::clamp(percent, 0, 100)); }
 
 // --- settings events ---
 
@@ -404,7 +405,7 @@ void CSGTabDialog::RebuildRowButtons() {
       b->setFocusPolicy(Qt::NoFocus);
       b->show();
     }
-    connect(edit, &QPushButton::clicked, this, [this, row] { emit editStepsRequested(static_cast<int>(row)); });
+    connect(edit, &QPushButton::clicked, this, [this, row] { OnEditSteps(row); });
     connect(remove, &QPushButton::clicked, this, [this, row] { OnDeleteSeries(row); });
     m_editButtons.push_back(edit);
     m_deleteButtons.push_back(remove);

@@ -4,6 +4,7 @@
 // labels and the series list, and turns mouse, wheel, keys and buttons into model calls. The model
 // calls back through SGTabHost; the page answers the widget callbacks itself and hands the main
 // window's ones (undo snapshot, recent menus, questions) to its SGTabWindowHost.
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ class CSGTabDialog : public QWidget,
   void OnCloseButton();
   void OnPreviousFile();
   void OnNextFile();
+  // A row's edit button: the calculation dialog's passes over the series' steps
+  // (tab_dialog_steps.cpp).
+  void OnEditSteps(size_t row);
 
   // --- drawing ---
   // The plot into any paint device (screen, image, printer) within plotRect; print selects the
@@ -81,6 +85,9 @@ class CSGTabDialog : public QWidget,
   void SetWaitCursor(bool on) override;
   void FocusPlot() override;
   void StartUpdating() override;
+  void ShowProgress(bool on) override;
+  calc::SGCalcProgressInterface* CalcProgress() override { return this; }
+  void GridLabelsChanged() override;
   tab::ImportedFile ImportFile(const std::wstring& path) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
@@ -120,10 +127,9 @@ class CSGTabDialog : public QWidget,
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Export..., Enable Updating, a row's edit button.
+  // Buttons whose dialogs live elsewhere: Export..., Enable Updating.
   void exportRequested();
   void updatingToggleRequested();
-  void editStepsRequested(int series);
 
  protected:
   bool event(QEvent* event) override;  // tab_dialog_loading.cpp
@@ -178,4 +184,6 @@ class CSGTabDialog : public QWidget,
   int m_splitterPressY = -1;  // where the drag began; a drag that moved nothing writes nothing
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
+  QElapsedTimer m_progressEvents;   // since events were last processed during a calculation
+  QElapsedTimer m_progressBarDrawn;  // since the bar last took a new value
 };

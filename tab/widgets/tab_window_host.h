@@ -4,10 +4,29 @@
 // implements it; a tab without such a host (tests, a tab outside the main window) skips these.
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/calc_step.h"
 #include "tab/tab_host.h"
 
 class CSGTabDialog;
+
+// One series' steps as the calculation dialog edits them. The tab fills steps, name, series and
+// seriesCount before every pass; the dialog gives back steps, name and selectedStep on OK and
+// Apply, and keeps placement (-1 until Apply stores one) across the passes.
+struct SeriesStepsEdit {
+  static constexpr int kOk = 1;
+  static constexpr int kCancel = 2;
+  static constexpr int kApply = 4;
+
+  std::vector<core::CalcStep> steps;
+  std::wstring name;
+  int series = -1;
+  int seriesCount = 0;
+  int selectedStep = 0;
+  int anchor[4] = {-1, -1, -1, -1};     // the tab's window rectangle on the screen: left, top, right, bottom
+  int placement[4] = {-1, -1, -1, -1};  // the dialog's last rectangle: left, top, right, bottom
+};
 
 class SGTabWindowHost : public tab::SGTabHost {
  public:
@@ -20,6 +39,8 @@ class SGTabWindowHost : public tab::SGTabHost {
   // The tab's Close command, after its confirmation and undo snapshot: close the current tab and
   // add a fresh one when it was the last (the tab is removed with deleteLater()).
   virtual void CloseTab(CSGTabDialog& /*tab*/) {}
+  // Runs the calculation dialog for one pass over edit, owned by tab; kOk, kApply or kCancel.
+  virtual int EditSeriesSteps(CSGTabDialog& /*tab*/, SeriesStepsEdit& /*edit*/) { return SeriesStepsEdit::kCancel; }
   // Undo and redo of the whole session (Ctrl+Z and Ctrl+Y of a tab); the tab may be destroyed
   // and rebuilt by them, so the caller touches nothing of itself afterwards.
   virtual void OnEditUndo() {}

@@ -16,6 +16,9 @@
 
 #include "app/about_dialog.h"
 #include "app/calc_detail_dialog.h"
+#include "app/calculation_dialog.h"
+#include "app/output_tree.h"
+#include "calc/roughness_kit_modules.h"
 #include "app/main_window.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/tab_dialog.h"
@@ -119,6 +122,31 @@ TEST_F(MainWindowScreenshot, HelpDialog) {
   help.show();
   Save(Capture(help), "help_dialog.png");
   EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Filter ID")));
+}
+
+TEST_F(MainWindowScreenshot, CalculationDialogWithAnRProfileStep) {
+  calc::SetRoughnessModuleFolder(SG_BIN_DIR);
+  CSeriographDlg window({CSeriographDlg::SampleDatasetPath(1)}, false);
+  window.OnInitDialog();
+  CSGTabDialog* tab = window.TabPage(0);
+  ASSERT_NE(tab, nullptr);
+  tab->Model().m_steps[0] = {{48, L"1;0.8;0.8;0.8", L""}};  // Roughness (R-Profile) with its defaults
+  tab->Model().RecalculateSeries(0);
+  tab->Model().m_selectedSeries = 0;
+  tab->Model().UpdateRoughnessMarks();
+  tab->Redraw();
+
+  int treeItems = 0;
+  QTimer::singleShot(300, [&] {
+    auto* dialog = qobject_cast<CSGCalculationDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    treeItems = dialog->OutputTree()->topLevelItemCount();
+    Save(Capture(*dialog), "calculation_dialog.png");
+    dialog->reject();
+  });
+  tab->OnEditSteps(0);
+  calc::SetRoughnessModuleFolder("");
+  EXPECT_GT(treeItems, 0);
 }
 
 }  // namespace

@@ -1,0 +1,371 @@
+// The calculation dialog on the offscreen platform with the recording UI services: the step list's
+// edits, the favorites, the enable rules, Enter, Copy Output and the placement across Apply.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QHelpEvent>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/calculation_dialog.h"
+#include "app/output_tree.h"
+#include "app/parameter_property_grid.h"
+#include "calc/operation_catalogue.h"
+#include "core/calc_dataset.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace {
+
+using main_window_testing::ProcessEvents;
+using RecordCall = RecordingUiServices::Call;
+
+constexpr int kConstant = 0;        // Calculation with Constant (Basics)
+constexpr int kAbsolute = 1;        // Absolute Values: no parameter
+constexpr int kMovingAverage = 7;   // Moving Average (Uniform)
+constexpr int kRProfile = 48;       // Roughness (R-Profile)
+constexpr int kFavoritesPackage = 6;
+
+core::CalcStep Step(int operation, const wchar_t* parameters, const wchar_t* output = L"") {
+  return {operation, parameters, output};
+}
+
+class CalculationDialogTest : public main_window_testing::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    core::GetCalcDataset().GetFavorites().clear();
+    dlg = std::make_unique<CSGCalculationDlg>();
+  }
+  void TearDown() override {
+    dlg.reset();
+    core::GetCalcDataset().GetFavorites().clear();
+    MainWindowTest::TearDown();
+  }
+
+  void Open(std::vector<core::CalcStep> steps, int selected = 0) {
+    dlg->m_seriesSteps = std::move(steps);
+    dlg->m_seriesName = L"height";
+    dlg->m_seriesIndex = 0;
+    dlg->m_seriesCount = 2;
+    dlg->m_selectedStep = selected;
+    dlg->OnInitDialog();
+    dlg->show();
+    dlg->activateWindow();
+    ProcessEvents();
+  }
+  // What a user's choice in a combo does: the entry, then the activated signal.
+  static void Choose(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  void ChooseOperation(int catalogueIndex) {
+    const auto& d = calc::GetOperationCatalogue().descriptors()[static_cast<size_t>(catalogueIndex)];
+    Choose(dlg->PackageCombo(), d.package);
+    Choose(dlg->OperationCombo(), dlg->OperationCombo()->findData(catalogueIndex));
+  }
+  void SelectRow(int row) { dlg->StepList()->setCurrentItem(dlg->StepList()->topLevelItem(row)); }
+  std::vector<int> Operations() const {
+    std::vector<int> ops;
+    for (const auto& s : dlg->m_seriesSteps) ops.push_back(s.operation);
+    return ops;
+  }
+  // Every row shows its step, and column 0 counts from 1.
+  void ExpectRowsShowTheSteps() {
+    ASSERT_EQ(dlg->StepList()->topLevelItemCount(), static_cast<int>(dlg->m_seriesSteps.size()));
+    for (int r = 0; r < dlg->StepList()->topLevelItemCount(); ++r) {
+      const QTreeWidgetItem* item = dlg->StepList()->topLevelItem(r);
+      const auto& step = dlg->m_seriesSteps[static_cast<size_t>(r)];
+      EXPECT_EQ(item->text(0), QString::number(r + 1));
+      EXPECT_EQ(item->text(1).toStdWString(), calc::GetOperationCatalogue().descriptors()[static_cast<size_t>(step.operation)].name);
+      EXPECT_EQ(item->text(2).toStdWString(), step.parameters);
+    }
+  }
+  void PressEnter(QWidget* target) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ProcessEvents();
+  }
+
+  std::unique_ptr<CSGCalculationDlg> dlg;
+};
+
+TEST_F(CalculationDialogTest, OpensOnTheSelectedStepWithItsOperationAndParameters) {
+  Open({Step(kConstant, L"1;+;"), Step(kMovingAverage, L"5;", L"{x}")}, 1);
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Calculation of Data Series No. 1"));
+  EXPECT_EQ(dlg->NameEdit()->text(), QStringLiteral("height"));
+  EXPECT_EQ(dlg->SelectedRow(), 1);
+  EXPECT_EQ(dlg->ChosenOperation(), kMovingAverage);
+  EXPECT_EQ(dlg->Grid()->GetParameterString(), L"5");
+  EXPECT_TRUE(dlg->CopyOutputButton()->isEnabled());
+  EXPECT_EQ(dlg->PackageCombo()->count(), calc::kPackageCount);
+  ExpectRowsShowTheSteps();
+
+  dlg->NameEdit()->setText(QStringLiteral("renamed"));
+  EXPECT_EQ(dlg->m_seriesName, L"renamed");
+
+  // The caption without a series.
+  CSGCalculationDlg none;
+  none.OnInitDialog();
+  EXPECT_TRUE(none.windowTitle().endsWith(QStringLiteral("No. ?")));
+}
+
+TEST_F(CalculationDialogTest, AddPutsAnOperationAfterTheSelectedRow) {
+  Open({});
+  ChooseOperation(kAbsolute);
+  dlg->OnAdd();  // no row selected: at the top
+  ChooseOperation(kConstant);
+  dlg->OnAdd();
+  ChooseOperation(kMovingAverage);
+  dlg->OnAdd();
+  EXPECT_THAT(Operations(), testing::ElementsAre(kAbsolute, kConstant, kMovingAverage));
+  // Selecting a row brings its operation and parameters back.
+  SelectRow(1);
+  EXPECT_EQ(dlg->ChosenOperation(), kConstant);
+  EXPECT_EQ(dlg->PackageCombo()->currentIndex(), 0);
+  EXPECT_EQ(dlg->Grid()->GetParameterString(), L"0;+");
+  SelectRow(2);
+  EXPECT_EQ(dlg->ChosenOperation(), kMovingAverage);
+  ChooseOperation(kAbsolute);
+  dlg->OnAdd();
+  EXPECT_THAT(Operations(), testing::ElementsAre(kAbsolute, kConstant, kMovingAverage, kAbsolute));
+  EXPECT_EQ(dlg->SelectedRow(), 3);
+  EXPECT_EQ(dlg->m_seriesSteps[3].parameters, L"");  // no parameter: an empty text
+  ExpectRowsShowTheSteps();
+}
+
+TEST_F(CalculationDialogTest, AFavoriteGoesInBeforeTheSelectedRow) {
+  core::GetCalcDataset().GetFavorites() = {
+      {{Step(kMovingAverage, L"3;"), Step(kMovingAverage, L"5;"), Step(kMovingAverage, L"7;")}, L"smooth"}};
+  Open({Step(kConstant, L"1;+;"), Step(kConstant, L"2;+;"), Step(kConstant, L"3;+;")}, 2);
+  Choose(dlg->PackageCombo(), kFavoritesPackage);
+  ASSERT_EQ(dlg->OperationCombo()->count(), 1);
+  dlg->OnAdd();
+  ASSERT_EQ(dlg->m_seriesSteps.size(), 6u);
+  EXPECT_EQ(dlg->m_seriesSteps[2].parameters, L"3;");
+  EXPECT_EQ(dlg->m_seriesSteps[3].parameters, L"5;");
+  EXPECT_EQ(dlg->m_seriesSteps[4].parameters, L"7;");
+  EXPECT_EQ(dlg->m_seriesSteps[5].parameters, L"3;+;");  // the former row 2
+  EXPECT_EQ(dlg->SelectedRow(), 4);
+  ExpectRowsShowTheSteps();
+}
+
+TEST_F(CalculationDialogTest, DeleteUpAndDownKeepTheRowsInStepOrder) {
+  Open({Step(kConstant, L"1;+;"), Step(kConstant, L"2;+;"), Step(kConstant, L"3;+;")}, 0);
+  EXPECT_FALSE(dlg->UpButton()->isEnabled());
+  EXPECT_TRUE(dlg->DownButton()->isEnabled());
+  dlg->OnDown();
+  EXPECT_EQ(dlg->SelectedRow(), 1);
+  EXPECT_EQ(dlg->m_seriesSteps[1].parameters, L"1;+;");
+  dlg->OnUp();
+  EXPECT_EQ(dlg->SelectedRow(), 0);
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"1;+;");
+  ExpectRowsShowTheSteps();
+
+  SelectRow(2);
+  dlg->DeleteSelectedStep();  // the last row: the new last is selected
+  EXPECT_EQ(dlg->SelectedRow(), 1);
+  SelectRow(0);
+  // The Delete key on the list deletes as well.
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(dlg->StepList(), &del);
+  EXPECT_EQ(dlg->m_seriesSteps.size(), 1u);
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"2;+;");
+  dlg->DeleteSelectedStep();
+  EXPECT_TRUE(dlg->m_seriesSteps.empty());
+  EXPECT_EQ(dlg->SelectedRow(), -1);
+  EXPECT_FALSE(dlg->DeleteStepButton()->isEnabled());
+  EXPECT_FALSE(dlg->UpdateButton()->isEnabled());
+}
+
+TEST_F(CalculationDialogTest, SaveReplacesOrAppendsAndDeleteRemovesFromBothCombos) {
+  auto& favorites = core::GetCalcDataset().GetFavorites();
+  favorites = {{{Step(kConstant, L"9;+;")}, L"first"}, {{Step(kConstant, L"8;+;")}, L"second"}};
+  Open({Step(kMovingAverage, L"5;", L"{output of this series}")});
+  Choose(dlg->PackageCombo(), kFavoritesPackage);
+  ASSERT_EQ(dlg->OperationCombo()->count(), 2);
+
+  dlg->FavoriteCombo()->lineEdit()->setText(QStringLiteral("second"));
+  emit dlg->FavoriteCombo()->lineEdit()->textEdited(QStringLiteral("second"));
+  EXPECT_TRUE(dlg->DeleteFavoriteButton()->isEnabled());
+  dlg->OnSaveFavorite();
+  ASSERT_EQ(favorites.size(), 2u);
+  EXPECT_EQ(favorites[1].steps, (std::vector<core::CalcStep>{Step(kMovingAverage, L"5;")}));  // no output kept
+  EXPECT_EQ(dlg->FavoriteCombo()->count(), 2);
+
+  const std::wstring longName(600, L'n');
+  dlg->FavoriteCombo()->lineEdit()->setText(QString::fromStdWString(longName));
+  dlg->OnSaveFavorite();
+  ASSERT_EQ(favorites.size(), 3u);
+  EXPECT_EQ(favorites[2].name, longName.substr(0, 498));
+  EXPECT_EQ(dlg->FavoriteCombo()->count(), 3);
+  EXPECT_EQ(dlg->OperationCombo()->count(), 3);
+
+  dlg->FavoriteCombo()->lineEdit()->setText(QStringLiteral("first"));
+  dlg->OnDeleteFavorite();
+  ASSERT_EQ(favorites.size(), 2u);
+  EXPECT_EQ(favorites[0].name, L"second");
+  EXPECT_EQ(dlg->FavoriteCombo()->itemText(0), QStringLiteral("second"));
+  EXPECT_EQ(dlg->OperationCombo()->itemText(0), QStringLiteral("second"));
+  EXPECT_EQ(dlg->OperationCombo()->count(), 2);
+  dlg->FavoriteCombo()->lineEdit()->setText(QStringLiteral("nobody"));
+  dlg->OnDeleteFavorite();  // a name no favorite carries changes nothing
+  EXPECT_EQ(favorites.size(), 2u);
+}
+
+TEST_F(CalculationDialogTest, FavoritesPackageWithoutFavoritesDisablesTheOperationPart) {
+  Open({Step(kConstant, L"1;+;")});
+  Choose(dlg->PackageCombo(), kFavoritesPackage);
+  EXPECT_EQ(dlg->OperationCombo()->count(), 0);
+  for (QWidget* w : {static_cast<QWidget*>(dlg->AddButton()), static_cast<QWidget*>(dlg->UpdateButton()),
+                     static_cast<QWidget*>(dlg->DefaultButton()), static_cast<QWidget*>(dlg->HelpButton()),
+                     static_cast<QWidget*>(dlg->Grid())}) {
+    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+  }
+  EXPECT_TRUE(dlg->Description()->toPlainText().isEmpty());
+  EXPECT_FALSE(dlg->ManageButton()->isEnabled());  // no manager wired
+}
+
+TEST_F(CalculationDialogTest, EnterUpdatesOnlyWhenUpdateIsEnabledAndOnlyCommitsAGridEditor) {
+  Open({Step(kConstant, L"1;+;")});
+  QTreeWidgetItem* row = dlg->Grid()->GetProperty(0);
+  dlg->Grid()->setFocus();
+  dlg->Grid()->setCurrentItem(row, 1);
+  dlg->Grid()->editItem(row, 1);
+  ProcessEvents();
+  auto* editor = dlg->Grid()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->setText(QStringLiteral("4"));
+  PressEnter(editor);
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"1;+;") << "Enter in the editor only ends the edit";
+  EXPECT_EQ(dlg->Grid()->GetParameterString(), L"4;+");
+
+  dlg->StepList()->setFocus();
+  PressEnter(dlg->StepList());
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+");
+  EXPECT_EQ(dlg->StepList()->topLevelItem(0)->text(2), QStringLiteral("4;+"));
+
+  // Without a selected row Update is disabled: Enter does nothing (and inserts no favorite name).
+  dlg->StepList()->clearSelection();
+  ASSERT_FALSE(dlg->UpdateButton()->isEnabled());
+  dlg->FavoriteCombo()->setFocus();
+  dlg->FavoriteCombo()->lineEdit()->setText(QStringLiteral("typed"));
+  PressEnter(dlg->FavoriteCombo()->lineEdit());
+  EXPECT_EQ(dlg->m_seriesSteps.size(), 1u);
+  EXPECT_EQ(dlg->FavoriteCombo()->count(), 0);
+  EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(CalculationDialogTest, AValueTypedIntoTheGridReachesAdd) {
+  Open({});
+  ChooseOperation(kMovingAverage);
+  QTreeWidgetItem* row = dlg->Grid()->GetProperty(0);
+  dlg->Grid()->setCurrentItem(row, 1);
+  dlg->Grid()->editItem(row, 1);
+  ProcessEvents();
+  auto* editor = dlg->Grid()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("21"));
+  dlg->AddButton()->click();  // the editor is still open
+  ASSERT_EQ(dlg->m_seriesSteps.size(), 1u);
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"21");
+}
+
+TEST_F(CalculationDialogTest, CopyOutputPutsOneLinePerItemOnTheClipboard) {
+  Open({Step(kRProfile, L"1;0.8;0.8;0.8;", L"Title{first#tip;second}")});
+  ASSERT_TRUE(dlg->CopyOutputButton()->isEnabled());
+  dlg->OnCopyOutput();
+  ASSERT_EQ(ui_.records.size(), 2u);
+  EXPECT_EQ(ui_.records[0].call, RecordCall::ClipboardSet);
+  EXPECT_EQ(ui_.records[0].text, L"Title\r\nfirst\r\ntip\r\nsecond\r\n");
+  EXPECT_EQ(ui_.records[1].call, RecordCall::Message);
+  EXPECT_EQ(ui_.records[1].text, L"Output has been copied to the clipboard.");
+  EXPECT_EQ(ui_.records[1].caption, L"Seriograph");
+  // The tree shows the output under the title string, with the operation as its id.
+  EXPECT_GT(dlg->OutputTree()->topLevelItemCount(), 0);
+}
+
+TEST_F(CalculationDialogTest, ManageRebuildsTheCombosWhenTheManagerChangedSomething) {
+  auto& favorites = core::GetCalcDataset().GetFavorites();
+  favorites = {{{Step(kConstant, L"9;+;")}, L"old"}};
+  QWidget owner;
+  QWidget* seenOwner = nullptr;
+  bool changed = false;
+  dlg->SetManageFavoritesRunner(
+      [&](QWidget* o) {
+        seenOwner = o;
+        if (changed) favorites = {{{Step(kConstant, L"1;+;")}, L"new one"}, {{}, L"new two"}};
+        return changed;
+      },
+      &owner);
+  Open({});
+  Choose(dlg->PackageCombo(), kFavoritesPackage);
+  ASSERT_TRUE(dlg->ManageButton()->isEnabled());
+  dlg->OnManageFavorites();
+  EXPECT_EQ(seenOwner, &owner);
+  EXPECT_EQ(dlg->FavoriteCombo()->count(), 1);
+  changed = true;
+  dlg->OnManageFavorites();
+  EXPECT_EQ(dlg->FavoriteCombo()->count(), 2);
+  EXPECT_EQ(dlg->OperationCombo()->itemText(1), QStringLiteral("new two"));
+  EXPECT_TRUE(dlg->FavoriteCombo()->currentText().isEmpty());
+}
+
+TEST_F(CalculationDialogTest, OnlyACutTextGetsATip) {
+  Open({Step(kConstant, L"1;+"), Step(kConstant, L"123456789012345678901234567890;+")});
+  QTreeWidget* list = dlg->StepList();
+  list->setColumnWidth(2, 60);
+  auto tipAt = [&](int row) {
+    QToolTip::hideText();
+    const QRect cell = list->visualRect(list->model()->index(row, 2));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), QString());
+  EXPECT_EQ(tipAt(1), QStringLiteral("123456789012345678901234567890;+"));
+  QToolTip::hideText();
+}
+
+TEST_F(CalculationDialogTest, ResultsAndPlacementAcrossApply) {
+  dlg->m_anchorRect = {100, 100, 1100, 900};
+  dlg->m_seriesSteps = {Step(kConstant, L"1;+;"), Step(kConstant, L"2;+;")};
+  dlg->m_selectedStep = 1;
+  QRect first;
+  QTimer::singleShot(0, dlg.get(), [&] {
+    first = dlg->frameGeometry();
+    dlg->resize(dlg->width() + 40, dlg->height() + 30);
+    dlg->ApplyButton()->click();
+  });
+  EXPECT_EQ(dlg->DoModal(), CSGCalculationDlg::kResultApply);
+  // Against the anchor: its right less 10, its bottom less 180.
+  EXPECT_EQ(first.right() + 1, 1100 - 10);
+  EXPECT_EQ(first.bottom() + 1, 900 - 180);
+  const CSGCalculationDlg::ScreenRect stored = dlg->m_placementRect;
+  ASSERT_FALSE(stored.IsNone());
+
+  // Reopened: the same place and size, on the same row.
+  QRect reopened;
+  int row = -1;
+  QTimer::singleShot(0, dlg.get(), [&] {
+    reopened = dlg->geometry();
+    row = dlg->SelectedRow();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.get(), &escape);
+  });
+  EXPECT_EQ(dlg->DoModal(), CSGCalculationDlg::kResultCancel);
+  EXPECT_EQ(reopened, QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1)));
+  EXPECT_EQ(row, 1);
+
+  QTimer::singleShot(0, dlg.get(), [this] { dlg->OkButton()->click(); });
+  EXPECT_EQ(dlg->DoModal(), CSGCalculationDlg::kResultOk);
+}
+
+}  // namespace
