@@ -4,12 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "app/hyperlink_control.h"
 #include "core/localized_string.h"
-#include "platform/program_file.h"
-#include "platform/text_codec.h"
+#include "core/version_line.h"
 
 namespace {
 
@@ -31,20 +28,11 @@ CHyperlink* MakeLink(QWidget* parent, int stringId) {
 
 }  // namespace
 
-std::wstring ProgramVersionLine() {
-  // The build's version comes as "major.minor.patch.0"; the line shows three parts.
-  std::wstring version = platform::DecodeNarrowText(platform::ProgramVersion());
-  if (version.size() > 2 && version.compare(version.size() - 2, 2, L".0") == 0 &&
-      std::count(version.begin(), version.end(), L'.') == 3)
-    version.resize(version.size() - 2);
-  return L"Seriograph v" + version;
-}
-
 CSGAboutDlg::CSGAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Localized(kStringAboutTitle));
   if (parent) setWindowIcon(parent->windowIcon());
 
-  m_textBlock = new QLabel(QString::fromStdWString(ProgramVersionLine()) + QLatin1Char('\n') + Localized(kStringMaker), this);
+  m_textBlock = new QLabel(QString::fromStdWString(core::ProgramVersionLine()) + QLatin1Char('\n') + Localized(kStringMaker), this);
   m_textBlock->setAlignment(Qt::AlignHCenter);
   m_webLink = MakeLink(this, kStringWebAddress);
   m_mailLink = MakeLink(this, kStringMailAddress);

@@ -21,6 +21,3 @@ class CSGAboutDlg : public QDialog {
   CHyperlink* m_webLink = nullptr;
   CHyperlink* m_mailLink = nullptr;
 };
-
-// "Seriograph v1.0.0": the program's name and the build's version (major.minor.patch).
-std::wstring ProgramVersionLine();

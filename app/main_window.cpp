@@ -33,6 +33,7 @@
 #include "core/log.h"
 #include "core/option_table.h"
 #include "core/utilities.h"
+#include "core/version_line.h"
 #include "tab/widgets/tab_dialog.h"
 
 namespace {
@@ -119,12 +120,14 @@ CSeriographDlg::~CSeriographDlg() {
   m_readyForHandOff = false;
   // Pages, those waiting for deleteLater() included, go while this window is still whole:
   // they may call their host on the way out.
+  // Every live-update worker is told to stop before any page waits for its own.
+  for (CSGTabDialog* page : m_client->findChildren<CSGTabDialog*>(Qt::FindDirectChildrenOnly)) page->SignalStopUpdating();
   for (CSGTabDialog* page : m_client->findChildren<CSGTabDialog*>(Qt::FindDirectChildrenOnly)) delete page;
   m_pages.clear();
 }
 
 void CSeriographDlg::BuildBottomLine() {
-  m_versionText = new QLabel(QString::fromStdWString(ProgramVersionLine()), m_client);
+  m_versionText = new QLabel(QString::fromStdWString(core::ProgramVersionLine()), m_client);
   m_webLink = new CHyperlink(m_client);
   m_separator = new QLabel(QStringLiteral(" -"), m_client);
   m_mailLink = new CHyperlink(m_client);
@@ -579,7 +582,7 @@ void CSeriographDlg::OnAbout() {
 }
 
 void CSeriographDlg::OnCheckForUpdates() {
-  const std::wstring versionLine = ProgramVersionLine();
+  const std::wstring versionLine = core::ProgramVersionLine();
   const size_t blank = versionLine.find(L' ');
   const std::wstring version = blank == std::wstring::npos ? versionLine : versionLine.substr(blank + 1);
   std::wstring address = core::LoadLocalizedString(kStringUpdatePage);

@@ -142,6 +142,13 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   bool AnyTabCalculating() const;
   void OnEditUndo() override;
   void OnEditRedo() override;
+  // Export (main_window_export.cpp).
+  std::optional<TabExportChoice> RunExportDialog(CSGTabDialog& tab) override;
+  std::optional<std::wstring> ChooseSaveFile(const std::wstring& filter, const std::wstring& defaultExtension) override;
+  void ShowMessage(const std::wstring& text) override;
+  CSGTabDialog* AddCountedTab() override;
+  CSGTabDialog* TabAt(int index) override { return TabPage(index); }
+  std::vector<std::wstring> TabCaptions() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -32,6 +32,10 @@ QString QtFileFilter(const std::wstring& filter) {
   return entries.join(QStringLiteral(";;"));
 }
 
+QString DefaultSuffixForFilter(const QString& qtFilter, const QString& fallback) {
+  return qtFilter.endsWith(QStringLiteral("(*.mat)")) ? QStringLiteral("mat") : fallback;
+}
+
 void QtUiServices::ShowMessage(const std::wstring& caption, const std::wstring& text, UiMessageKind kind) {
   QMessageBox::Icon icon = QMessageBox::Information;
   if (kind == UiMessageKind::Warning) icon = QMessageBox::Warning;
@@ -55,7 +59,12 @@ std::optional<std::wstring> QtUiServices::ChooseSaveFile(const std::wstring& tit
                                                          const std::wstring& defaultExtension) {
   QFileDialog dialog(DialogParent(), ToQt(title), QString(), QtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(ToQt(defaultExtension));
+  // A name typed without extension gets the chosen filter's: ".mat" under a MAT filter.
+  const QString fallback = ToQt(defaultExtension);
+  dialog.setDefaultSuffix(DefaultSuffixForFilter(dialog.selectedNameFilter(), fallback));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, fallback](const QString& chosen) {
+    dialog.setDefaultSuffix(DefaultSuffixForFilter(chosen, fallback));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdWString();
 }

@@ -22,3 +22,6 @@ class QtUiServices final : public UiServices {
 // Qt's form "Text Files (*.txt *.xyz);;All Files (*.*)": Qt reads the patterns from the
 // parentheses, so the description's own parenthesised list is replaced by the pattern field.
 QString QtFileFilter(const std::wstring& filter);
+// The extension a save dialog adds to a name typed without one under the chosen Qt filter:
+// "mat" for a filter of MAT files alone, else fallback.
+QString DefaultSuffixForFilter(const QString& qtFilter, const QString& fallback);

@@ -59,7 +59,8 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                  std::map<std::string, double>& matParameters, DataFileFailure* failure) {
+                  std::map<std::string, double>& matParameters, DataFileFailure* failure,
+                  bool wholeLinesOnly) {
   DataFileFailure ignored;
   DataFileFailure& why = failure ? *failure : ignored;
   why = DataFileFailure::kNone;
@@ -92,7 +93,7 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
       ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
       if (!ok) why = DataFileFailure::kReadError;
     } else {
-      ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition);
+      ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly);
       if (!ok) why = DataFileFailure::kNoData;
     }
   } catch (const std::bad_alloc&) {

@@ -20,14 +20,16 @@ inline constexpr int kColumnTimeOfDay = 1;  // values in seconds since midnight
 //   level-5 structures as MAT parameters; false when the file cannot be read or is no MAT file.
 // - ".bin": one series of the file's doubles; endPosition is 8 x the values read.
 // - ".csv" and every other extension: CSV or whitespace text columns; false when the file does
-//   not open or holds fewer than 2 data lines. endPosition is the number of bytes read.
+//   not open or holds fewer than 2 data lines. endPosition is the number of bytes read; with
+//   wholeLinesOnly (a load that goes on to follow the file) they end at the last "\n".
 // Only a regular file is read: a path that is missing or names a folder, a FIFO or a device gives
 // false. An import whose columns cannot be allocated gives false too, never an exception.
 // failure (optional) tells why nothing can be shown: the cause of a false result, and kNoData
 // for a true result without a single sample.
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                  std::map<std::string, double>& matParameters, DataFileFailure* failure = nullptr);
+                  std::map<std::string, double>& matParameters, DataFileFailure* failure = nullptr,
+                  bool wholeLinesOnly = false);
 
 // The whitespace text reader. Lines are trimmed and non-empty. Sets result to false (and returns
 // no columns) when there are fewer than 2 data lines; leaves it alone otherwise.

@@ -40,8 +40,8 @@ size_t SplitLines(const char* data, size_t pos, size_t size, bool atEnd, Sink&& 
 
 }  // namespace
 
-void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines, bool atFileStart) {
+  if (atFileStart && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   SplitLines(bytes.data(), 0, bytes.size(), true, [&](std::string_view line) { lines.push_back(line); });
 }
 

@@ -14,11 +14,15 @@ namespace core {
 // Reads a text table (csv false) or a CSV file into columns, labels and kinds as LoadDataFile does.
 // False when the file does not open, a read fails or there are fewer than 2 data lines (then no
 // column is added); endPosition is the number of bytes taken in whenever the file was read.
+// wholeLinesOnly (a load that goes on to follow the file) stops after the last "\n": a last line
+// still being written is left to the next update.
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
-                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition);
+                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
+                       bool wholeLinesOnly = false);
 
-// Cuts a whole text into lines (views into bytes).
-void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines);
+// Cuts a whole text into lines (views into bytes). Bytes that do not start the file (appended
+// ones) carry no byte-order mark.
+void SplitDataLines(std::string_view bytes, std::vector<std::string_view>& lines, bool atFileStart = true);
 
 // Reads a file front to back in chunks and hands out its lines chunk by chunk, so that a large file
 // never has to be held in memory at once.

@@ -3,14 +3,17 @@
 // their final length. The file is never held in memory whole, which keeps the import of files of
 // hundreds of megabytes fast and small.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/data_file.h"
 #include "core/data_file_cells.h"
 #include "core/data_file_memory.h"
 #include "core/data_file_lines.h"
+#include "core/data_file_rows.h"
 #include "core/regular_file.h"
 #include "core/utilities.h"
 
@@ -31,10 +34,41 @@ class FileDescriptor {
   int fd_;
 };
 
+// The bytes up to and including the file's last "\n" (0 without one), searched backwards from its
+// current end.
+bool WholeLinesLimit(int fd, uint64_t& limit) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  constexpr size_t kBlock = 64 * 1024;
+  std::vector<char> block(kBlock);
+  uint64_t end = static_cast<uint64_t>(info.st_size);
+  while (end > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlock, end));
+    const uint64_t start = end - want;
+    size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(fd, block.data() + got, want - got, static_cast<off_t>(start + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    const size_t whole = WholeLinesLength(std::string_view(block.data(), got));
+    if (whole > 0) {
+      limit = start + whole;
+      return true;
+    }
+    end = start;
+  }
+  limit = 0;
+  return true;
+}
+
 }  // namespace
 
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
-                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition) {
+                       std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
+                       bool wholeLinesOnly) {
   using namespace data_file_detail;
   const FileDescriptor file(OpenRegularFile(NativePath(path)));
   if (file.get() < 0) return false;
@@ -46,7 +80,9 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   size_t lineCount = 0;
   uint64_t consumed = 0;
   {
-    DataLineReader counter(file.get(), UINT64_MAX);
+    uint64_t limit = UINT64_MAX;
+    if (wholeLinesOnly && !WholeLinesLimit(file.get(), limit)) return false;
+    DataLineReader counter(file.get(), limit);
     if (!counter.CountRest(lineCount, firstLines, 2)) return false;
     consumed = counter.consumed();
   }

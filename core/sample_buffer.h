@@ -7,6 +7,7 @@
 //
 // A buffer may see only a prefix of its storage (Prefix), so cutting series to a common length
 // copies nothing either.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -63,6 +64,26 @@ class SampleBuffer {
     }
     *this = SampleBuffer();
     return samples;
+  }
+
+  // Appends samples (live updating). Samples that another owner sees are never changed: when this
+  // buffer sees its whole storage and the storage has room, the samples go behind the end in
+  // place (the other owners see only their shorter prefix, and the storage does not move); else
+  // a new storage with room to grow takes a copy, so a series that keeps growing is copied a
+  // logarithmic number of times.
+  void Append(std::span<const double> samples) {
+    if (samples.empty()) return;
+    if (m_storage && m_size == m_storage->size() && m_storage->capacity() - m_size >= samples.size()) {
+      m_storage->insert(m_storage->end(), samples.begin(), samples.end());
+    } else {
+      const size_t needed = m_size + samples.size();
+      auto grown = std::make_shared<std::vector<double>>();
+      grown->reserve(std::max(needed, m_size + m_size / 2));
+      grown->insert(grown->end(), begin(), end());
+      grown->insert(grown->end(), samples.begin(), samples.end());
+      m_storage = std::move(grown);
+    }
+    m_size += samples.size();
   }
 
   // Whether both see the same storage (and so the same samples, as far as both reach).

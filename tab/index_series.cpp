@@ -18,8 +18,12 @@ long IndexMap::Find(double x) const {
 }
 
 int MakeIndexStrictlyIncreasing(std::span<double> x) {
-  int falls = 0;
   double offset = 0.0;
+  return MakeIndexStrictlyIncreasing(x, offset);
+}
+
+int MakeIndexStrictlyIncreasing(std::span<double> x, double& offset) {
+  int falls = 0;
   for (size_t i = 1; i < x.size(); ++i) {
     const double raised = x[i] + offset;
     if (raised > x[i - 1]) {

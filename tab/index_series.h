@@ -50,6 +50,9 @@ class IndexMap {
 // double above the predecessor and the offset grows by the size of the fall. Later steps thus keep
 // their size: 1, 2, 3, 1, 2, 3 becomes 1, 2, 3, 3 + 1 ulp, 4, 5. Returns the number of falls.
 int MakeIndexStrictlyIncreasing(std::span<double> x);
+// The same, starting from offset and leaving the running offset there, so that values appended
+// later continue the repair: pass the span from the last repaired value on.
+int MakeIndexStrictlyIncreasing(std::span<double> x, double& offset);
 
 // The nearest sample to x: the key found by the map and the one before it compete, a tie goes to
 // the lower sample; x beyond the last key gives the last sample, an empty index 0.

@@ -31,16 +31,22 @@ class SGTabHost {
   virtual void AxisLabelsChanged() {}
   virtual void SetWaitCursor(bool /*on*/) {}
   virtual void FocusPlot() {}
-  // Live updating is to be started (the widget layer owns the worker).
+  // Live updating is to start, or to start over from the file's new end after a load into a
+  // following tab (the widget layer owns the worker).
   virtual void StartUpdating() {}
   // The progress bar of a recalculation: shown or hidden, and the target the steps report to.
   virtual void ShowProgress(bool /*on*/) {}
   virtual calc::SGCalcProgressInterface* CalcProgress() { return nullptr; }
   // The grid labels are to be built anew, shaded or not (m_shade already holds the choice).
   virtual void GridLabelsChanged() {}
+  // A load into a following tab gave nothing to follow: updating stops.
+  virtual void StopUpdating() {}
   // The import of LoadFile; returns when it is complete. The widget layer runs a large one off the
-  // user-interface thread and keeps the window painting meanwhile.
-  virtual ImportedFile ImportFile(const std::wstring& path) { return ImportDataFile(path); }
+  // user-interface thread and keeps the window painting meanwhile. wholeLinesOnly: the load goes
+  // on to follow the file.
+  virtual ImportedFile ImportFile(const std::wstring& path, bool wholeLinesOnly) {
+    return ImportDataFile(path, wholeLinesOnly);
+  }
 };
 
 }  // namespace tab

@@ -7,12 +7,12 @@
 
 namespace tab {
 
-ImportedFile ImportDataFile(const std::wstring& path) {
+ImportedFile ImportDataFile(const std::wstring& path, bool wholeLinesOnly) {
   ImportedFile file;
   std::map<std::string, double> matParameters;  // not kept by the tab
   try {
     file.ok = core::LoadDataFile(path, file.columns, file.names, file.kinds, file.endPosition, matParameters,
-                                 &file.failure);
+                                 &file.failure, wholeLinesOnly);
   } catch (const std::bad_alloc&) {
     file = ImportedFile();
     file.failure = core::DataFileFailure::kTooLarge;

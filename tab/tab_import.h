@@ -19,8 +19,8 @@ struct ImportedFile {
   core::DataFileFailure failure = core::DataFileFailure::kNone;  // why it failed, when it did
 };
 
-// LoadDataFile of path. Safe on any thread: it touches no tab. An allocation that fails ends the
-// import as a failed one.
-ImportedFile ImportDataFile(const std::wstring& path);
+// LoadDataFile of path (text and CSV up to the last "\n" with wholeLinesOnly). Safe on any thread:
+// it touches no tab. An allocation that fails ends the import as a failed one.
+ImportedFile ImportDataFile(const std::wstring& path, bool wholeLinesOnly = false);
 
 }  // namespace tab

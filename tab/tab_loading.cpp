@@ -55,7 +55,9 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   core::GetDisplayDataset().AddRecentFile(path);
   if (m_host) m_host->UpdateRecentMenus();
 
-  ImportedFile file = m_host ? m_host->ImportFile(path) : ImportDataFile(path);
+  // A load that goes on to follow the file (asked for, or into a following tab) takes whole lines.
+  const bool follow = (startUpdating || m_updating) && CanFollowFile();
+  ImportedFile file = m_host ? m_host->ImportFile(path, follow) : ImportDataFile(path, follow);
   bool result = file.ok;
   const core::DataFileFailure failure = file.failure;
   m_names = std::move(file.names);
@@ -67,8 +69,13 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   m_names.resize(m_rawSeries.size());
   m_displayedSeries = m_rawSeries;
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
-  const bool loaded = RebuildAfterLoad(result, startUpdating);
-  if (!loaded) WarnLoadFailed(path, failure);
+  const bool loaded = RebuildAfterLoad(result, follow);
+  // A measurement that has just begun (a header, too few whole lines) is watched, not reported.
+  bool watching = false;
+  if (!loaded && follow && failure == core::DataFileFailure::kNoData) watching = AwaitLoadableFile(path);
+  if (!loaded && !watching) WarnLoadFailed(path, failure);
+  // Nothing to follow any more (a failed load, or a MAT file loaded into a following tab).
+  if (m_updating && !watching && (!loaded || !follow) && m_host) m_host->StopUpdating();
   return loaded;
 }
 
@@ -120,7 +127,8 @@ void SGTabModel::ChooseIndexSeries() {
     core::Log("seriograph:index:notfound", core::LOG_WARNING) << text << std::endl;
   }
 
-  const int falls = MakeIndexStrictlyIncreasing(m_indexX);
+  // The running offset stays for the values that live updating appends.
+  const int falls = MakeIndexStrictlyIncreasing(m_indexX, m_live.indexOffset);
   if (falls != 0) {
     core::Log("seriograph:index:nonincreasing", core::LOG_WARNING)
         << ReplacePlaceholder(core::LoadLocalizedString(kStringIndexNotIncreasing), L"%d", std::to_wstring(falls))
@@ -130,6 +138,10 @@ void SGTabModel::ChooseIndexSeries() {
 }
 
 bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
+  // Chunks read before this load or paste no longer fit the tab.
+  const uint64_t generation = m_live.loadGeneration + 1;
+  m_live = LiveUpdateState();
+  m_live.loadGeneration = generation;
   TruncateToCommonLength();
   // An import without samples leaves nothing to show: it fails like an import without columns,
   // so that the tab ends as a new one (100 samples, index 1..100) and not with zero samples.
@@ -155,7 +167,7 @@ bool SGTabModel::RebuildAfterLoad(bool loadResult, bool startUpdating) {
     UpdateStatistics(true);
     ViewToFullRanges();
     m_currentLinePx = m_plotWidth / 2;
-    if (startUpdating && !m_updating && m_host) m_host->StartUpdating();
+    if (startUpdating && m_host) m_host->StartUpdating();
   } else {
     Reset();
   }

@@ -19,12 +19,16 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "calc/series_statistics.h"
 #include "core/calc_step.h"
 #include "core/sample_buffer.h"
 #include "tab/index_series.h"
+#include "tab/live_update_reader.h"
+#include "tab/live_update_state.h"
 #include "tab/series_colors.h"
 #include "tab/tab_host.h"
 #include "tab/view_range.h"
@@ -131,6 +135,18 @@ class SGTabModel {
   void OnPreviousFile();
   bool HasFile() const;
 
+  // --- live update (tab/live_update_apply.cpp) ---
+  // Whether the open file can be followed: a file is open and it is no MAT file.
+  bool CanFollowFile() const;
+  // What a worker that starts following the open file needs to know.
+  FollowedFile FollowedFileNow() const;
+  // One update step's chunk: drops every calculation step, appends the values, cuts to the common
+  // length, refreshes ranges, statistics and view. True when the data or the steps changed.
+  bool ApplyUpdateChunk(const UpdateChunk& chunk);
+  // A file opened to be followed that does not load yet (a header, too few lines): it stays the
+  // tab's file and is watched until it loads; false (nothing changes) when it is no regular file.
+  bool AwaitLoadableFile(const std::wstring& path);
+
   // --- view ---
   int XToIndex(double x) const;
   // Keeps the view valid and inside the full ranges (typed: a typed y range may lie up to 50 full
@@ -233,6 +249,7 @@ class SGTabModel {
   std::wstring m_indexName;
   bool m_loading = false;
   int64_t m_fileEndPosition = 0;
+  LiveUpdateState m_live;
   // series
   // The loaded and the displayed samples share one buffer until a step gives the displayed series
   // samples of its own; nobody changes a buffer in place.
@@ -269,6 +286,11 @@ class SGTabModel {
   void AppendListRow(size_t series);
   void UpdateHeaderCheck();
   void ClearStatistics();
+  // The statistics of the visible range into the lists and columns 2 to 7; with resetRanges also
+  // the full y range from the checked series' valid extremes, and the view.
+  void ShowStatistics(std::span<const calc::SeriesStatistics> stats, std::span<const SeriesExtremes> extremes,
+                      bool resetRanges);
+  void ExtendStatistics(size_t previousCount);
   void RemoveStatisticsEntry(size_t i);
   void ChooseIndexSeries();
   bool TryNeighbourFile(const std::wstring& path, bool& refused);

@@ -25,17 +25,11 @@ inline bool IsValidSample(double x) {
   return m < core::InvalidValue && (m == 0.0 || m >= DBL_MIN);
 }
 
-struct ValidExtremes {
-  double max = -DBL_MAX;
-  double min = DBL_MAX;
-  bool any = false;
-};
-
 // The extremes of the valid samples of series[first..last]. When the plain extremes are valid they
 // are these (every other sample lies between them), so the second scan runs only for series that
 // hold invalid samples at an extreme.
-ValidExtremes FindValidExtremes(std::span<const double> series, int first, int last, const calc::SeriesStatistics& s) {
-  ValidExtremes e;
+SeriesExtremes FindSeriesExtremes(std::span<const double> series, int first, int last, const calc::SeriesStatistics& s) {
+  SeriesExtremes e;
   if (core::IsValidValue(s.max) && core::IsValidValue(s.min)) {
     e.max = s.max;
     e.min = s.min;
@@ -89,12 +83,9 @@ void SGTabModel::UpdateStatistics(bool resetRanges) {
     m_viewYMin = m_fullYMin;
   }
 
-  ClearStatistics();
-  m_checkedMax = -DBL_MAX;
-  m_checkedMin = DBL_MAX;
   const size_t count = std::min(m_displayedSeries.size(), m_seriesList.size());
   std::vector<calc::SeriesStatistics> stats(count);
-  std::vector<ValidExtremes> extremes(count);
+  std::vector<SeriesExtremes> extremes(count);
   // Series are independent: one linear pass each, side by side once there is enough to share
   // (starting threads costs more than a short pass).
   const auto n = static_cast<int64_t>(count);
@@ -105,10 +96,20 @@ void SGTabModel::UpdateStatistics(bool resetRanges) {
     const auto& series = m_displayedSeries[static_cast<size_t>(i)];
     stats[static_cast<size_t>(i)] = calc::ComputeSeriesStatistics(series, m_visibleFirst, m_visibleLast);
     if (m_seriesList[static_cast<size_t>(i)].checked) {
-      extremes[static_cast<size_t>(i)] = FindValidExtremes(series, m_visibleFirst, m_visibleLast, stats[static_cast<size_t>(i)]);
+      extremes[static_cast<size_t>(i)] = FindSeriesExtremes(series, m_visibleFirst, m_visibleLast, stats[static_cast<size_t>(i)]);
     }
   }
 
+  ShowStatistics(stats, extremes, resetRanges);
+  if (m_host) m_host->SetWaitCursor(false);
+}
+
+void SGTabModel::ShowStatistics(std::span<const calc::SeriesStatistics> stats, std::span<const SeriesExtremes> extremes,
+                                bool resetRanges) {
+  ClearStatistics();
+  m_checkedMax = -DBL_MAX;
+  m_checkedMin = DBL_MAX;
+  const size_t count = std::min(stats.size(), m_seriesList.size());
   const std::wstring invalid = core::LoadLocalizedString(kStringInvalid);
   bool anyValidChecked = false;
   for (size_t i = 0; i < count; ++i) {
@@ -141,7 +142,6 @@ void SGTabModel::UpdateStatistics(bool resetRanges) {
     ViewToFullRanges();
     UpdateAxisLabels();
   }
-  if (m_host) m_host->SetWaitCursor(false);
 }
 
 void SGTabModel::RefreshRanges() {

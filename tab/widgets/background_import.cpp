@@ -37,8 +37,10 @@ void SetImportSeamForTesting(std::function<tab::ImportedFile(const std::wstring&
   g_backgroundFromBytes = backgroundFromBytes;
 }
 
-tab::ImportedFile ImportKeepingWindowPainted(const std::wstring& path, QProgressBar* progress) {
-  auto import = g_import ? g_import : std::function<tab::ImportedFile(const std::wstring&)>(tab::ImportDataFile);
+tab::ImportedFile ImportKeepingWindowPainted(const std::wstring& path, QProgressBar* progress, bool wholeLinesOnly) {
+  auto import = g_import ? g_import
+                         : std::function<tab::ImportedFile(const std::wstring&)>(
+                               [wholeLinesOnly](const std::wstring& p) { return tab::ImportDataFile(p, wholeLinesOnly); });
   if (FileSize(path) < g_backgroundFromBytes || !QCoreApplication::instance()) return import(path);
 
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -19,7 +19,8 @@ namespace tab_widgets {
 inline constexpr uint64_t kBackgroundImportBytes = uint64_t{4} << 20;
 
 // Imports path; with a large file, shows progress (a busy bar) and the wait cursor meanwhile.
-tab::ImportedFile ImportKeepingWindowPainted(const std::wstring& path, QProgressBar* progress);
+tab::ImportedFile ImportKeepingWindowPainted(const std::wstring& path, QProgressBar* progress,
+                                             bool wholeLinesOnly = false);
 
 // For tests: the import itself (null: tab::ImportDataFile) and the size from which it runs off
 // the user-interface thread (kBackgroundImportBytes when not set).

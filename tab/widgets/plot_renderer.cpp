@@ -438,7 +438,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
 
 void DrawRoughnessOverlay(std::span<const double> samples, std::span<const double> x,
                           const std::vector<core::CalcStep>& steps, double xMin, double xMax, double yMax, double yMin,
-                          QRect rect, QPainter& painter, QColor colour, bool print) {
+                          QRect rect, QPainter& painter, QColor colour, bool print, int printPenWidth) {
   if (steps.empty()) return;
   const core::CalcStep& last = steps.back();
   if (last.operation < kLambdaSFilterIndex || last.operation > kAbbottCurveIndex) return;
@@ -476,7 +476,7 @@ void DrawRoughnessOverlay(std::span<const double> samples, std::span<const doubl
         const int y2 = TruncInt(hb - (samples[k2] - yMin) * ky);
         const int xs = xPixel(su);
         const int xe = xPixel(runOffStart);
-        QPen pen(colour, print ? 5 : 0);
+        QPen pen(colour, print ? printPenWidth : 0);
         pen.setCosmetic(!print);
         painter.setPen(pen);
         painter.setBrush(QBrush(Lightened(colour, 2), Qt::BDiagPattern));
@@ -563,7 +563,7 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
   // 3. Grid: five lines per major section, every fifth a major line.
   if (options.displayGrid != 2) {
     const QPen major = CosmeticPen(print ? QColor(Qt::black) : kOutlineGrey);
-    QPen minor = print ? QPen(kOutlineGrey, 5) : CosmeticPen(kMinorGridGrey);
+    QPen minor = print ? QPen(kOutlineGrey, options.printPenWidth) : CosmeticPen(kMinorGridGrey);
     std::vector<QLine> majorLines, minorLines;
     const int64_t ny = LimitedGridSections(options.gridSectionsY, H);
     for (int64_t i = 1; i < 5 * ny; ++i) {
@@ -588,7 +588,7 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
   const std::vector<size_t> order = DrawingOrder(model.m_displayedSeries.size(), model.m_selectedSeries);
   const int screenWidth = ScreenLineWidth(options.lineWidth);
   auto seriesPen = [&](QColor c) {
-    QPen pen(c, print ? 5 : screenWidth);
+    QPen pen(c, print ? options.printPenWidth : screenWidth);
     pen.setCosmetic(!print || screenWidth == 0);
     if (pen.width() > 1) pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -606,7 +606,7 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
     painter.setPen(seriesPen(c));
     painter.setBrush(c);
     DrawRoughnessOverlay(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, vyMax, vyMin, rect,
-                         painter, c, print);
+                         painter, c, print, options.printPenWidth);
   }
 
   // 5. The coordinate read-out.

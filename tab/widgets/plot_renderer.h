@@ -25,6 +25,7 @@ struct PlotOptions {
   int lineWidth = 1;       // 0 draws marks only
   bool hideCurrentLine = false;
   int pointWeight = 1;
+  int printPenWidth = 5;  // the printed pens of width 5 at 600 dpi, scaled by the printer's resolution
   static PlotOptions FromSettings();
 };
 
@@ -61,7 +62,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
 // Sample positions become x through the index series x.
 void DrawRoughnessOverlay(std::span<const double> samples, std::span<const double> x,
                           const std::vector<core::CalcStep>& steps, double xMin, double xMax, double yMax, double yMin,
-                          QRect rect, QPainter& painter, QColor colour, bool print);
+                          QRect rect, QPainter& painter, QColor colour, bool print, int printPenWidth = 5);
 
 // Shortens text with "..." until text plus a margin of eight blanks fits width, removing the
 // character before the "..."; stops when the text is empty.

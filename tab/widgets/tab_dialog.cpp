@@ -21,6 +21,7 @@
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/dialog_units.h"
 #include "tab/widgets/plot_renderer.h"
+#include "tab/widgets/print_worker.h"
 #include "tab/widgets/series_list_control.h"
 
 namespace {
@@ -68,7 +69,10 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
 }
 
 CSGTabDialog::~CSGTabDialog() {
-  m_model->m_updating = false;
+  StopPrintThread();
+  // Stops and waits a bounded time; a worker that does not end finishes alone on its own state.
+  SignalStopUpdating();
+  StopUpdateWorker();
   m_model->SetHost(nullptr);
   core::GetDisplayDataset().Unsubscribe(this);
   if (m_seriesList) m_seriesList->HeaderCtrl()->Unsubscribe(this);
@@ -136,14 +140,14 @@ void CSGTabDialog::BuildControls() {
                             [this] { OnOpenFile(); });
   m_nextButton = makeButton(QStringLiteral(">"), du(68, 272, 9, 14), [this] { OnNextFile(); });
   m_updatingButton = makeButton(ButtonText(kStringEnableUpdating), du(80, 272, 56, 14),
-                                [this] { emit updatingToggleRequested(); });
+                                [this] { OnToggleUpdating(); });
   m_fileLabel = new QLabel(this);
   m_fileLabel->setGeometry(du(140, 273, 168, 12));
   m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
   m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
                            [this] { OnAddSeries(); });
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
-                              [this] { emit exportRequested(); });
+                              [this] { OnExport(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
 
   m_splitterLine = new QFrame(this);
@@ -210,7 +214,7 @@ void CSGTabDialog::OnCloseButton() {
     return;
   }
   PushUndoState();
-  m_model->m_updating = false;
+  SignalStopUpdating();
   // The host removes this page with deleteLater(); nothing here runs after it.
   if (m_windowHost) m_windowHost->CloseTab(*this);
 }
@@ -237,7 +241,7 @@ QRect CSGTabDialog::PlotRect() const { return m_plot->rect(); }
 // --- tab::SGTabHost ---
 
 void CSGTabDialog::PushUndoState() {
-  if (m_windowHost) m_windowHost->PushUndoState();
+  if (m_windowHost && !m_runningMacro) m_windowHost->PushUndoState();
 }
 
 void CSGTabDialog::UpdateRecentMenus() {
@@ -276,6 +280,7 @@ void CSGTabDialog::AxisLabelsChanged() {
 }
 
 void CSGTabDialog::SetWaitCursor(bool on) {
+  if (m_applyingUpdate) return;
   if (on == m_waitCursor) return;
   m_waitCursor = on;
   if (on) {
@@ -285,9 +290,11 @@ void CSGTabDialog::SetWaitCursor(bool on) {
   }
 }
 
-void CSGTabDialog::FocusPlot() { m_plot->setFocus(); }
-
-void CSGTabDialog::StartUpdating() { emit updatingToggleRequested(); }
+void CSGTabDialog::FocusPlot() {
+  // A live-update step in a background tab must not take the keyboard from the one in use.
+  if (m_applyingUpdate) return;
+  m_plot->setFocus();
+}
 
 
 // --- settings events ---

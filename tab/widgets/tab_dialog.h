@@ -12,6 +12,7 @@
 
 #include "calc/calc_progress.h"
 #include "core/callback.h"
+#include "tab/live_update_worker.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/tab_window_host.h"
 
@@ -23,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class SGDataPictureControl;
 class SGSeriesListControl;
+class PrintWorker;
 
 class CSGTabDialog : public QWidget,
                      public tab::SGTabHost,
@@ -57,6 +59,40 @@ class CSGTabDialog : public QWidget,
   // A row's edit button: the calculation dialog's passes over the series' steps
   // (tab_dialog_steps.cpp).
   void OnEditSteps(size_t row);
+  // Export...: the export dialog, then a file, a new tab, another tab or a print.
+  void OnExport();
+
+  // --- exports (tab_dialog_export.cpp) ---
+  // The checked series over the visible rows as a text table (Ctrl+C takes it too).
+  std::wstring GetVisibleDataText() const;
+  // The checked series of the visible rows into a new tab; nothing without checked series.
+  void ExportToNewTab();
+  // The same rows appended to the dataset tab at index (this tab included); an index outside the
+  // tab list does nothing.
+  void ExportToTab(int index);
+  // Export to file: the save dialog, then a MAT file (extension exactly "mat") or the text table.
+  void ExportToFile();
+  SGTabWindowHost* WindowHost() const { return m_windowHost; }
+
+  // --- printing (tab_dialog_print.cpp) ---
+  // The print dialog, then a worker that prints a copy of the tab; a previous worker is waited for
+  // first (up to 2 s, then left to finish alone).
+  void StartPrint();
+  // Ends the tab's hold on its print worker: its exit code, 0 without one, or
+  // PrintWorker::kStillRunning when it was left running.
+  unsigned StopPrintThread();
+
+  // --- live update (tab_dialog_updating.cpp) ---
+  // Button 1029: off -> undo snapshot, reload taking whole lines, follow; on -> stop.
+  void OnToggleUpdating();
+  // Switches following of the open file on or off (nothing without a file or for a MAT file).
+  void ToggleUpdating();
+  // One step by hand (F6), on the GUI thread; nothing while a worker follows the file or when the
+  // series count differs from the load's.
+  void UpdateFromFile();
+  bool IsUpdating() const { return m_model->m_updating; }
+  // At exit: every tab is told to stop before any waits for its worker.
+  void SignalStopUpdating();
 
   // --- drawing ---
   // The plot into any paint device (screen, image, printer) within plotRect; print selects the
@@ -73,6 +109,7 @@ class CSGTabDialog : public QWidget,
   const std::vector<QLabel*>& XGridLabels() const { return m_xGridLabels; }
   const std::vector<QLabel*>& YGridLabels() const { return m_yGridLabels; }
   QPushButton* EditButton(size_t row) const { return row < m_editButtons.size() ? m_editButtons[row] : nullptr; }
+  QPushButton* UpdatingButton() const { return m_updatingButton; }
   QPushButton* DeleteButton(size_t row) const { return row < m_deleteButtons.size() ? m_deleteButtons[row] : nullptr; }
 
   // --- tab::SGTabHost ---
@@ -88,7 +125,8 @@ class CSGTabDialog : public QWidget,
   void ShowProgress(bool on) override;
   calc::SGCalcProgressInterface* CalcProgress() override { return this; }
   void GridLabelsChanged() override;
-  tab::ImportedFile ImportFile(const std::wstring& path) override;  // tab_dialog_loading.cpp
+  void StopUpdating() override;
+  tab::ImportedFile ImportFile(const std::wstring& path, bool wholeLinesOnly) override;  // tab_dialog_loading.cpp
 
   // --- calc::SGCalcProgressInterface ---
   void SetProgress(int percent) override;
@@ -127,9 +165,6 @@ class CSGTabDialog : public QWidget,
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Export..., Enable Updating.
-  void exportRequested();
-  void updatingToggleRequested();
 
  protected:
   bool event(QEvent* event) override;  // tab_dialog_loading.cpp
@@ -149,6 +184,10 @@ class CSGTabDialog : public QWidget,
   void InstallKeyFilter(QObject* object);
   void OnIndexOptionChanged();
   void OnIndexFormatChanged();
+  void OnUpdateChunk(const std::shared_ptr<tab::UpdateChunk>& chunk);
+  void StopUpdateWorker();
+  void EndUpdating();
+  void LogUpdating(const char* key, const char* what) const;
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
@@ -184,6 +223,13 @@ class CSGTabDialog : public QWidget,
   int m_splitterPressY = -1;  // where the drag began; a drag that moved nothing writes nothing
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
+  bool m_runningMacro = false;  // the macro's one snapshot covers the steps' own ones
+  std::shared_ptr<PrintWorker> m_printThread;
   QElapsedTimer m_progressEvents;   // since events were last processed during a calculation
   QElapsedTimer m_progressBarDrawn;  // since the bar last took a new value
+  // live update
+  std::unique_ptr<tab::LiveUpdateWorker> m_updateThread;
+  uint64_t m_updateWorkers = 0;     // ids of the workers started so far
+  uint64_t m_updateGeneration = 0;  // the model's load generation the worker follows
+  bool m_applyingUpdate = false;    // a step's refresh takes no focus and shows no wait cursor
 };

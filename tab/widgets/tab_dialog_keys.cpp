@@ -20,16 +20,16 @@ namespace {
 
 constexpr int kMaxTypedBoundLength = 500;
 
-// Export steps of a macro reach the main window's tabs through the tab page. Until the tab page
-// exports (new tab, existing tab), export steps count the tabs and change nothing.
+// Export steps of a macro go through the tab page's exports; the tab pages are the main window's.
 class TabPageMacroTargets final : public tab::MacroTargets {
  public:
-  explicit TabPageMacroTargets(SGTabWindowHost* host) : host_(host) {}
+  TabPageMacroTargets(CSGTabDialog& tab, SGTabWindowHost* host) : tab_(tab), host_(host) {}
   int TabPageCount() const override { return host_ ? host_->TabPageCount() : 0; }
-  void ExportToNewTab() override {}
-  void ExportToTab(int /*index*/) override {}
+  void ExportToNewTab() override { tab_.ExportToNewTab(); }
+  void ExportToTab(int index) override { tab_.ExportToTab(index); }
 
  private:
+  CSGTabDialog& tab_;
   SGTabWindowHost* host_;
 };
 
@@ -87,7 +87,7 @@ bool CSGTabDialog::PreTranslateMessage(QObject* target, QEvent* event) {
     return false;
   }
   if (k == Qt::Key_F6) {
-    // One step of the live update runs here once the live update is part of the tab.
+    if (!updating) UpdateFromFile();
     return false;
   }
   if (ctrl && k == Qt::Key_O) {
@@ -99,6 +99,7 @@ bool CSGTabDialog::PreTranslateMessage(QObject* target, QEvent* event) {
     return false;
   }
   if (ctrl && k == Qt::Key_C) {
+    core::CopyTextToClipboard(GetVisibleDataText());
     return false;
   }
   if (ctrl && k == Qt::Key_V) {
@@ -162,8 +163,11 @@ bool CSGTabDialog::PasteFromClipboard() {
 
 void CSGTabDialog::RunMacroKey(int slot) {
   PushUndoState();
-  TabPageMacroTargets targets(m_windowHost);
+  // One undo takes back the whole macro: the steps (an export) push no snapshots of their own.
+  m_runningMacro = true;
+  TabPageMacroTargets targets(*this, m_windowHost);
   tab::RunMacroSlot(*m_model, slot, &targets);
+  m_runningMacro = false;
   emit contentChanged();
 }
 

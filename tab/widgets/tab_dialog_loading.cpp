@@ -13,9 +13,9 @@ constexpr int kDeleteRetryMs = 50;
 
 }  // namespace
 
-tab::ImportedFile CSGTabDialog::ImportFile(const std::wstring& path) {
+tab::ImportedFile CSGTabDialog::ImportFile(const std::wstring& path, bool wholeLinesOnly) {
   m_importing = true;
-  tab::ImportedFile file = tab_widgets::ImportKeepingWindowPainted(path, m_progress);
+  tab::ImportedFile file = tab_widgets::ImportKeepingWindowPainted(path, m_progress, wholeLinesOnly);
   m_importing = false;
   return file;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What the main window offers a tab page beyond the model's host: the x display scale and offset
-// that every new tab copies, the file dialog of Open File, and closing the tab. The main window
-// implements it; a tab without such a host (tests, a tab outside the main window) skips these.
+// that every new tab copies, the file dialog of Open File, closing the tab, undo and redo, what
+// Export... needs (its dialog, the save dialog, a message box, a new tab, the other tabs), and what
+// the keys, macros and Add... of a tab need (tab pages, new series). The main window implements
+// it; a tab without such a host (tests, a tab outside the main window) skips these.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,13 @@
 #include "tab/tab_host.h"
 
 class CSGTabDialog;
+
+// What the export dialog asked for: mode 0 file, 1 new tab, 2 existing tab, 3 print; the chosen
+// existing tab (-1 for none).
+struct TabExportChoice {
+  int mode = 3;
+  int targetTab = -1;
+};
 
 // One series' steps as the calculation dialog edits them. The tab fills steps, name, series and
 // seriesCount before every pass; the dialog gives back steps, name and selectedStep on OK and
@@ -70,4 +79,21 @@ class SGTabWindowHost : public tab::SGTabHost {
   virtual std::optional<NewSeriesChoice> RunNewSeriesDialog(CSGTabDialog& /*tab*/, int /*seriesCount*/) {
     return std::nullopt;
   }
+
+  // --- export ---
+  // The export dialog for tab; empty when it was cancelled.
+  virtual std::optional<TabExportChoice> RunExportDialog(CSGTabDialog& /*tab*/) { return std::nullopt; }
+  // The save dialog of Export to file (filter in the string table's form); empty when cancelled.
+  virtual std::optional<std::wstring> ChooseSaveFile(const std::wstring& /*filter*/,
+                                                     const std::wstring& /*defaultExtension*/) {
+    return std::nullopt;
+  }
+  // A plain message box with the application's title.
+  virtual void ShowMessage(const std::wstring& /*text*/) {}
+  // Steps the tab counter and adds a new, selected, empty tab; the new page (null without tabs).
+  virtual CSGTabDialog* AddCountedTab() { return nullptr; }
+  // The dataset tab at index of the tab strip; null outside the list.
+  virtual CSGTabDialog* TabAt(int /*index*/) { return nullptr; }
+  // The captions of the dataset tabs in strip order (the "New Tab" pseudo-tab left out).
+  virtual std::vector<std::wstring> TabCaptions() const { return {}; }
 };

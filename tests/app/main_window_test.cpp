@@ -17,6 +17,7 @@
 #include "app/hyperlink_control.h"
 #include "app/main_window.h"
 #include "core/option_table.h"
+#include "core/version_line.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -344,10 +345,10 @@ TEST_F(MainWindowTest, LinksUpdatePageAndDocumentationGoToTheDesktop) {
   ASSERT_EQ(urls.size(), 4u);
   EXPECT_EQ(urls[0].text, L"https://www.trelvo.com");
   EXPECT_EQ(urls[1].text, L"mailto:seriograph@trelvo.com");
-  EXPECT_EQ(urls[2].text, L"https://www.trelvo.com/seriograph/update?version=" + ProgramVersionLine().substr(11));
+  EXPECT_EQ(urls[2].text, L"https://www.trelvo.com/seriograph/update?version=" + core::ProgramVersionLine().substr(11));
   EXPECT_EQ(urls[3].text.rfind(L"file://", 0), 0u);
   EXPECT_NE(urls[3].text.find(L"/Documentation/Seriograph - Documentation.pdf"), std::wstring::npos) << urls[3].text;
-  EXPECT_EQ(ProgramVersionLine().rfind(L"Seriograph v", 0), 0u);
+  EXPECT_EQ(core::ProgramVersionLine().rfind(L"Seriograph v", 0), 0u);
 }
 
 TEST_F(MainWindowTest, AboutCommandRunsTheDialogModally) {
@@ -367,7 +368,7 @@ TEST_F(MainWindowTest, AboutCommandRunsTheDialogModally) {
 TEST_F(MainWindowTest, AboutDialogShowsVersionAndCentredLinks) {
   CSGAboutDlg about;
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About Seriograph"));
-  EXPECT_TRUE(about.TextBlock()->text().startsWith(QString::fromStdWString(ProgramVersionLine())));
+  EXPECT_TRUE(about.TextBlock()->text().startsWith(QString::fromStdWString(core::ProgramVersionLine())));
   EXPECT_EQ(about.WebLink()->Target(), L"https://www.trelvo.com");
   EXPECT_EQ(about.WebLink()->Text(), QStringLiteral("https://www.trelvo.com"));
   EXPECT_EQ(about.MailLink()->Target(), L"mailto:seriograph@trelvo.com");

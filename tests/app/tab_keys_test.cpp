@@ -363,6 +363,41 @@ TEST_F(TabKeysTest, CtrlZInTheMainWindowReplacesTheTabThatGotTheKey) {
   EXPECT_EQ(window.CurrentTab()->Model().m_rawSeries.size(), 1u);
 }
 
+TEST_F(TabKeysTest, CtrlCPutsTheVisibleRowsOfTheCheckedSeriesOnTheClipboard) {
+  Model().AddSeriesSet({{1, 2, 3, 4}, {10, 20, 30, 40}}, {L"a", L"b"});
+  Model().SetSeriesChecked(0, false);
+  Model().m_viewXMin = 2;
+  Model().m_viewXMax = 3;
+  Model().ClampView(false);
+  Model().UpdateStatistics(false);
+  EXPECT_FALSE(Press(Qt::Key_C, Qt::ControlModifier));  // the key goes on: an edit copies its own text
+  const auto sets = ui_.Calls(RecordingUiServices::Call::ClipboardSet);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].text, tab->GetVisibleDataText());
+  EXPECT_NE(sets[0].text.find(L"20"), std::wstring::npos);
+  EXPECT_EQ(sets[0].text.find(L"40"), std::wstring::npos);
+}
+
+TEST_F(TabKeysTest, OneUndoTakesBackAMacroThatExportsToANewTab) {
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  std::vector<core::SGProcedureStep> steps = {{2, 1, 0.0}, {5, -1, 0.0}, {2, 0, 0.0}};
+  core::GetCalcDataset().SetMacroSteps(2, steps);
+  CSGTabDialog* page = window.CurrentTab();
+  const size_t snapshots = window.UndoList().Size();
+  page->Plot()->setFocus();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+  QApplication::sendEvent(page->Plot(), &key);
+  ASSERT_EQ(window.TabPageCount(), 2);  // the new tab
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 1u + 1u);  // one deleted, one exported back in
+  EXPECT_EQ(window.UndoList().Size(), snapshots + 1);
+
+  window.OnEditUndo();
+  ProcessEvents();
+  EXPECT_EQ(window.TabPageCount(), 1);
+  EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+}
+
 TEST_F(TabKeysTest, CtrlYRedoes) {
   EXPECT_TRUE(Press(Qt::Key_Y, Qt::ControlModifier));
   EXPECT_EQ(host.redos, 1);

@@ -192,13 +192,14 @@ TEST_F(TabLoadingTest, LoadWhileLoadingChangesNothing) {
   EXPECT_EQ(host.recentMenuUpdates, 1);
 }
 
-TEST_F(TabLoadingTest, StartUpdatingAsksTheHostOnce) {
+TEST_F(TabLoadingTest, StartUpdatingAsksTheHostAndALoadIntoAFollowingTabStartsOver) {
   WriteFileBytes(folder / "a.txt", "1\n2\n");
   ASSERT_TRUE(Load("a.txt", true));
   EXPECT_EQ(host.updateStarts, 1);
   model.m_updating = true;
-  ASSERT_TRUE(Load("a.txt", true));
-  EXPECT_EQ(host.updateStarts, 1);
+  // The worker has to follow the newly loaded file from its new end.
+  ASSERT_TRUE(Load("a.txt", false));
+  EXPECT_EQ(host.updateStarts, 2);
 }
 
 TEST_F(TabLoadingTest, OpenAndReload) {

@@ -1,0 +1,224 @@
+// The printed pages' layout over a fake measurer: metrics, header, tables, page breaks, footers.
+#include "tab/print_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using tab::PrintFont;
+
+// Every character 10 units wide (20 in the title font); lines 20 high (40 in the title font).
+class FakeMeasure : public tab::PrintTextMeasure {
+ public:
+  int Width(PrintFont font, const std::wstring& text) const override {
+    return static_cast<int>(text.size()) * (font == PrintFont::Title ? 20 : 10);
+  }
+  int Height(PrintFont font, const std::wstring&) const override { return font == PrintFont::Title ? 40 : 20; }
+};
+
+TEST(PrintMetricsTest, FollowThePageAndTheResolution) {
+  struct Case {
+    int dpi, W, H;
+    int m, s, p, h, lh, cw, limit, pen;
+  };
+  const Case cases[] = {
+      {600, 4960, 7016, 322, 4638, 92, 69, 86, 27, 3600, 5},   // A4
+      {300, 2480, 3508, 161, 2319, 46, 34, 42, 13, 1800, 2},
+      {1200, 9920, 14032, 644, 9276, 185, 139, 173, 55, 7200, 10},
+      {72, 595, 842, 38, 557, 11, 8, 10, 3, 432, 1},  // pens never thinner than one unit
+  };
+  for (const Case& c : cases) {
+    const tab::PrintMetrics k = tab::PrintMetrics::For(c.W, c.H, c.dpi);
+    EXPECT_EQ(k.m, c.m) << c.dpi;
+    EXPECT_EQ(k.s, c.s) << c.dpi;
+    EXPECT_EQ(k.p, c.p) << c.dpi;
+    EXPECT_EQ(k.h, c.h) << c.dpi;
+    EXPECT_EQ(k.lh, c.lh) << c.dpi;
+    EXPECT_EQ(k.cw, c.cw) << c.dpi;
+    EXPECT_EQ(k.L, c.H - 4 * c.h - c.p) << c.dpi;
+    EXPECT_EQ(k.titleLimit, c.limit) << c.dpi;
+    EXPECT_EQ(k.penWidth, c.pen) << c.dpi;
+  }
+}
+
+tab::PrintStep Step(std::wstring name, std::vector<std::wstring> parameterNames, std::wstring parameters,
+                    std::wstring output, int operation = 7) {
+  return {operation, std::move(name), std::move(parameterNames), std::move(parameters), std::move(output)};
+}
+
+tab::PrintSeriesRow Row(size_t series, bool checked, std::vector<tab::PrintStep> steps = {}) {
+  tab::PrintSeriesRow row;
+  row.series = series;
+  row.checked = checked;
+  row.texts = {L"", std::to_wstring(series + 1), L"series " + std::to_wstring(series + 1), L"0", L"1", L"0.5", L"1", L"0.3"};
+  row.steps = std::move(steps);
+  return row;
+}
+
+tab::PrintContent Content() {
+  tab::PrintContent c;
+  c.title = L"Profile";
+  c.date = L"2026-12-17";
+  c.versionLine = L"Seriograph v1.0.0";
+  c.headers = {L"", L"No.", L"Name", L"Min", L"Max", L"Mean", L"PV", L"StdDev"};
+  c.overview = L"Overview";
+  c.calculationSteps = L"Calculation Steps";
+  c.stepNo = L"Step No.";
+  c.stepName = L"Step Name";
+  c.parametersHeader = L"Parameters";
+  c.outputHeader = L"Output";
+  c.none = L"None";
+  c.page = L"Page";
+  c.invalid = L"invalid";
+  c.xTicks = 10;
+  c.yTicks = 5;
+  return c;
+}
+
+const tab::PrintMetrics kA4 = tab::PrintMetrics::For(4960, 7016, 600);
+
+std::vector<std::wstring> TextsOnPage(const tab::PrintLayout& layout, int page) {
+  std::vector<std::wstring> texts;
+  for (const auto& t : layout.texts)
+    if (t.page == page) texts.push_back(t.text);
+  return texts;
+}
+
+bool Has(const std::vector<std::wstring>& texts, const std::wstring& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(PrintLayoutTest, StepsTablesBreakIntoPagesWithFootersAndTheShortTitle) {
+  tab::PrintContent c = Content();
+  std::vector<tab::PrintStep> steps;
+  for (int k = 0; k < 40; ++k) steps.push_back(Step(L"Mean", {L"Width", L"Mode"}, L"5;1", L"a;b;c"));
+  c.rows = {Row(0, true, steps), Row(1, false, steps), Row(2, true, steps)};
+  const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  ASSERT_GE(layout.pageCount, 3);
+  for (int page = 1; page <= layout.pageCount; ++page) {
+    const auto texts = TextsOnPage(layout, page);
+    EXPECT_TRUE(Has(texts, L"- Seriograph v1.0.0 - trelvo GmbH - Page " + std::to_wstring(page) + L" -")) << page;
+    if (page > 1) {
+      EXPECT_TRUE(Has(texts, L"Profile")) << page;
+    }
+  }
+  // Nothing but the footer reaches below the lowest line position.
+  for (const auto& t : layout.texts) {
+    if (t.text.rfind(L"- Seriograph", 0) != 0) {
+      EXPECT_LE(t.y, kA4.L + kA4.lh) << t.page << " " << t.y;
+    }
+  }
+  // Step numbers run 1..40 for each checked series only.
+  int ones = 0;
+  for (const auto& t : layout.texts) ones += t.text == L"Width: 5";
+  EXPECT_EQ(ones, 80);
+}
+
+TEST(PrintLayoutTest, TitleRules) {
+  struct Case {
+    std::wstring title;
+    std::wstring firstPage;  // empty: no title text on page 1
+    std::wstring laterPages;
+  };
+  const std::wstring longTitle(200, L'x');  // 4000 units in the title font, the limit is 3600
+  const Case cases[] = {
+      {L"", L"", L"Dummy"},
+      {L"Profile", L"Profile", L"Profile"},
+      {longTitle, longTitle, std::wstring(180, L'x') + L"..."},
+  };
+  for (const Case& k : cases) {
+    tab::PrintContent c = Content();
+    c.title = k.title;
+    std::vector<tab::PrintStep> steps(80, Step(L"Mean", {L"Width"}, L"5", L""));
+    c.rows = {Row(0, true, steps)};
+    const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+    ASSERT_GE(layout.pageCount, 2);
+    std::vector<std::wstring> titles[3];
+    for (const auto& t : layout.texts)
+      if (t.font == PrintFont::Title && t.page <= 2 && t.text != c.date && t.text != c.overview &&
+          t.text != c.calculationSteps)
+        titles[t.page].push_back(t.text);
+    EXPECT_EQ(titles[1], k.firstPage.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{k.firstPage});
+    EXPECT_EQ(titles[2], std::vector<std::wstring>{k.laterPages});
+  }
+}
+
+TEST(PrintLayoutTest, SkipFlagAndUnstepped) {
+  tab::PrintContent c = Content();
+  c.rows = {Row(0, true, {Step(L"Mean", {L"Width"}, L"5", L"")}), Row(1, true)};
+  EXPECT_TRUE(Has(TextsOnPage(tab::LayoutPrintPages(c, kA4, FakeMeasure()), 1), L"Calculation Steps"));
+  c.skipSteps = true;
+  const tab::PrintLayout skipped = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  EXPECT_FALSE(Has(TextsOnPage(skipped, 1), L"Calculation Steps"));
+  EXPECT_FALSE(Has(TextsOnPage(skipped, 1), L"Width: 5"));
+  EXPECT_EQ(skipped.pageCount, 1);
+  c.skipSteps = false;
+  c.rows[0].checked = false;  // the only series with steps is unchecked: no steps table
+  EXPECT_FALSE(Has(TextsOnPage(tab::LayoutPrintPages(c, kA4, FakeMeasure()), 1), L"Calculation Steps"));
+}
+
+TEST(PrintLayoutTest, OverviewListsCheckedSeriesWithTheirPens) {
+  tab::PrintContent c = Content();
+  c.rows = {Row(0, true), Row(1, false), Row(2, true)};
+  const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  const auto texts = TextsOnPage(layout, 1);
+  EXPECT_TRUE(Has(texts, L"series 1"));
+  EXPECT_FALSE(Has(texts, L"series 2"));
+  EXPECT_TRUE(Has(texts, L"series 3"));
+  std::vector<size_t> swatches;
+  for (const auto& l : layout.lines)
+    if (l.pen == tab::PrintPen::Series) swatches.push_back(l.series);
+  EXPECT_EQ(swatches, (std::vector<size_t>{0, 2}));
+}
+
+TEST(PrintLayoutTest, ParameterLines) {
+  EXPECT_EQ(tab::PrintedParameterLines(Step(L"s", {L"Width", L"None", L"Mode"}, L"5;;x", L""), L"None"),
+            (std::vector<std::wstring>{L"Width: 5", L"None", L"Mode: x"}));
+  EXPECT_EQ(tab::PrintedParameterLines(Step(L"s", {L"A", L"B"}, L"1", L""), L"None"),
+            (std::vector<std::wstring>{L"A: 1", L"B: "}));
+}
+
+TEST(PrintLayoutTest, OutputLinesKeepDepthAndLeaveOutCollapsedChildren) {
+  struct Case {
+    std::wstring output;
+    std::vector<std::pair<int, int>> collapsed;
+    std::vector<std::wstring> texts;
+    std::vector<int> depths;
+  };
+  const Case cases[] = {
+      {L"Ra = 1#mean height;;Rz = 2", {}, {L"Ra = 1 (mean height)", L"Rz = 2"}, {0, 0}},
+      {L"Top{a;b{c}};d", {}, {L"Top", L"a", L"b", L"c", L"d"}, {0, 1, 1, 2, 0}},
+      {L"Top{a;b{c}};d", {{7, 1}}, {L"Top", L"d"}, {0, 0}},
+      {L"Top{a;b{c}};d", {{7, 3}}, {L"Top", L"a", L"b", L"d"}, {0, 1, 1, 0}},
+      {L"Top{a;b{c}};d", {{8, 1}}, {L"Top", L"a", L"b", L"c", L"d"}, {0, 1, 1, 2, 0}},  // another operation
+      {L"Top{a;b{c}};d", {{7, 0}}, {L"Top", L"a", L"b", L"c", L"d"}, {0, 1, 1, 2, 0}},  // ordinal 0 hides nothing
+  };
+  for (const Case& k : cases) {
+    const auto lines = tab::PrintedOutputLines(k.output, 7, k.collapsed);
+    std::vector<std::wstring> texts;
+    std::vector<int> depths;
+    for (const auto& l : lines) {
+      texts.push_back(l.text);
+      depths.push_back(l.depth);
+    }
+    EXPECT_EQ(texts, k.texts);
+    EXPECT_EQ(depths, k.depths);
+  }
+}
+
+TEST(PrintLayoutTest, TickValuesFollowTheirSections) {
+  tab::PrintContent c = Content();
+  c.viewXMin = 0;
+  c.viewXMax = 10;
+  c.xTicks = 2;
+  c.yTicks = 0;
+  const auto texts = TextsOnPage(tab::LayoutPrintPages(c, kA4, FakeMeasure()), 1);
+  // x values are printed plus 1: the ends and one value between.
+  EXPECT_TRUE(Has(texts, L"1"));
+  EXPECT_TRUE(Has(texts, L"6"));
+  EXPECT_TRUE(Has(texts, L"11"));
+}
+
+}  // namespace

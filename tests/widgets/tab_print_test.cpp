@@ -1,0 +1,226 @@
+// Printing a tab into PDF files (the print dialog replaced), read back with poppler's pdftotext and
+// pdftoppm: pages, tables, footers, colours, and prints that the tab no longer disturbs.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "core/calc_step.h"
+#include "core/localized_string.h"
+#include "core/option_table.h"
+#include "core/version_line.h"
+#include "tab/series_colors.h"
+#include "tab/widgets/print_pages.h"
+#include "tab/widgets/print_worker.h"
+#include "tab/widgets/tab_dialog.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+#include "tests/widgets/widget_test_support.h"
+
+namespace {
+
+using widget_test::Ramp;
+
+bool HavePoppler() { return std::filesystem::exists("/usr/bin/pdftotext") && std::filesystem::exists("/usr/bin/pdftoppm"); }
+
+std::string Localized(int id) {
+  const std::wstring text = core::LoadLocalizedString(id);
+  return QString::fromStdWString(text).toStdString();
+}
+
+std::string PdfText(const std::string& pdf) {
+  const auto r = testing_support::RunProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}, {}, 60);
+  return r.exitCode == 0 ? r.output : std::string("pdftotext failed: ") + r.output;
+}
+
+// A latch that holds print workers before they render until it is opened.
+class Latch {
+ public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    arrived_.notify_all();
+    opened_.wait(lock, [this] { return open_; });
+  }
+  void WaitForArrivals(int n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_.wait(lock, [&] { return waiting_ >= n; });
+  }
+  void Open() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_, opened_;
+  int waiting_ = 0;
+  bool open_ = false;
+};
+
+class TabPrintTest : public widget_test::WidgetTest {
+ protected:
+  TabPrintTest() {
+    tab = std::make_unique<CSGTabDialog>(&host);
+    tab->resize(1000, 700);
+    // Three series; the second is unchecked and has a step, the third has two steps.
+    tab->Model().AddSeriesSet({Ramp(50), Ramp(50, 20, -0.5), Ramp(50, 10, 0.2)}, {L"alpha", L"beta", L"gamma"});
+    tab->Model().m_steps[1] = {core::CalcStep{0, L"1", L"hidden output"}};
+    tab->Model().m_steps[2] = {core::CalcStep{0, L"2", L"Ra = 1#mean;Top{inner}"}, core::CalcStep{1, L"", L""}};
+    tab->Model().SetSeriesChecked(1, false);
+    tab->Model().m_title = L"Printed profile";
+  }
+  ~TabPrintTest() override {
+    tab.reset();
+    WaitForPrintWorkers();
+    SetPrintDialogForTests(nullptr);
+    SetPrintWorkerStartHookForTests(nullptr);
+    SetPrintWorkerWaitForTests(std::chrono::milliseconds(2000));
+  }
+
+  // The print dialog answered with PDF output into path at dpi.
+  static void PrintInto(const std::string& path, int dpi = 600) {
+    SetPrintDialogForTests([path, dpi](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(path));
+      printer.setResolution(dpi);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      return true;
+    });
+  }
+  std::string PrintNow(const std::string& name) {
+    const std::string path = folder / name;
+    PrintInto(path);
+    tab->StartPrint();
+    EXPECT_EQ(tab->StopPrintThread(), 0u);
+    return path;
+  }
+
+  testing_support::TempFolder folder;
+  widget_test::RecordingWindowHost host;
+  std::unique_ptr<CSGTabDialog> tab;
+};
+
+TEST_F(TabPrintTest, PagesShowTablesOfCheckedSeriesAndTheFooter) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string text = PdfText(PrintNow("print.pdf"));
+  EXPECT_NE(text.find("Printed profile"), std::string::npos) << text;
+  EXPECT_NE(text.find(Localized(1017)), std::string::npos);
+  EXPECT_NE(text.find("alpha"), std::string::npos);
+  EXPECT_NE(text.find("gamma"), std::string::npos);
+  EXPECT_EQ(text.find("beta"), std::string::npos);  // unchecked: in neither table
+  EXPECT_EQ(text.find("hidden output"), std::string::npos);
+  EXPECT_NE(text.find(Localized(1018)), std::string::npos);
+  EXPECT_NE(text.find("Ra = 1 (mean)"), std::string::npos);
+  const std::wstring version = core::ProgramVersionLine();
+  EXPECT_NE(text.find("- " + std::string(version.begin(), version.end()) + " - trelvo GmbH - " + Localized(1156) + " 1 -"),
+            std::string::npos);
+}
+
+TEST_F(TabPrintTest, LongStepListsBreakIntoPages) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  tab->Model().m_steps[2].assign(120, core::CalcStep{0, L"3", L"out"});
+  const std::string text = PdfText(PrintNow("long.pdf"));
+  const size_t pages = static_cast<size_t>(std::count(text.begin(), text.end(), '\f'));
+  EXPECT_GE(pages, 3u);
+  for (size_t page = 1; page <= pages; ++page)
+    EXPECT_NE(text.find("trelvo GmbH - " + Localized(1156) + " " + std::to_string(page) + " -"), std::string::npos) << page;
+}
+
+TEST_F(TabPrintTest, SeriesColoursAppearOnlyForCheckedSeries) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string pdf = PrintNow("colours.pdf");
+  const auto r = testing_support::RunProgram("/usr/bin/pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", pdf,
+                                                                   folder / "page"}, {}, 60);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string png;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    if (e.path().extension() == ".png") png = e.path();
+  QImage page(QString::fromStdString(png));
+  ASSERT_FALSE(page.isNull());
+  auto count = [&](size_t series) {
+    const tab::RgbColor c = tab::SeriesColor(series);
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor p = page.pixelColor(x, y);
+        n += std::abs(p.red() - c.red) + std::abs(p.green() - c.green) + std::abs(p.blue() - c.blue) < 30;
+      }
+    return n;
+  };
+  EXPECT_GT(count(0), 50);
+  EXPECT_GT(count(2), 50);
+  EXPECT_EQ(count(1), 0);
+}
+
+TEST_F(TabPrintTest, ChangesAfterTheStartDoNotReachThePages) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string reference = PdfText(PrintNow("reference.pdf"));
+
+  Latch latch;
+  SetPrintWorkerStartHookForTests([&latch] { latch.Wait(); });
+  const std::string path = folder / "disturbed.pdf";
+  PrintInto(path);
+  tab->StartPrint();
+  latch.WaitForArrivals(1);
+  tab->Model().RemoveSeries(0);
+  SetOption(core::SGOptions::eGridSectionsX, 3);
+  tab->Model().m_title = L"Changed";
+  SetPrintWorkerWaitForTests(std::chrono::milliseconds(20));
+  tab.reset();  // closing the tab lets the worker go on alone
+  latch.Open();
+  WaitForPrintWorkers();
+  EXPECT_EQ(PdfText(path), reference);
+}
+
+TEST_F(TabPrintTest, SecondPrintWhileTheFirstIsHeldLeavesTwoWholeFiles) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  Latch latch;
+  SetPrintWorkerStartHookForTests([&latch] { latch.Wait(); });
+  SetPrintWorkerWaitForTests(std::chrono::milliseconds(20));
+  PrintInto(folder / "first.pdf");
+  tab->StartPrint();
+  latch.WaitForArrivals(1);
+  PrintInto(folder / "second.pdf");
+  tab->StartPrint();  // waits 20 ms for the first, then lets it go on alone
+  latch.WaitForArrivals(2);
+  latch.Open();
+  WaitForPrintWorkers();
+  for (const char* name : {"first.pdf", "second.pdf"})
+    EXPECT_NE(PdfText(folder / name).find("trelvo GmbH - " + Localized(1156) + " 1 -"), std::string::npos) << name;
+}
+
+TEST_F(TabPrintTest, HugeGridSectionsStillPrint) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  SetOption(core::SGOptions::eGridSectionsY, 1000000000);
+  SetOption(core::SGOptions::eGridSectionsX, 1000000000);
+  EXPECT_NE(PdfText(PrintNow("huge.pdf")).find(Localized(1017)), std::string::npos);
+}
+
+TEST(PrintDocumentNameTest, TitleAndLocalTime) {
+  const QString name = QString::fromStdWString(PrintDocumentName(L"Dataset"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Dataset \\d{2}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$")).match(name).hasMatch())
+      << name.toStdString();
+}
+
+TEST_F(TabPrintTest, UnopenablePrinterFileShowsTheMessage) {
+  struct MessageHost : widget_test::RecordingWindowHost {
+    void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+    std::vector<std::wstring> messages;
+  } messageHost;
+  auto printing = std::make_unique<CSGTabDialog>(&messageHost);
+  PrintInto(folder / "missing/folder/out.pdf");
+  printing->StartPrint();
+  EXPECT_EQ(printing->StopPrintThread(), 1u);
+  QCoreApplication::processEvents();  // the message arrives by a queued call
+  EXPECT_EQ(messageHost.messages.size(), 1u);
+}
+
+}  // namespace
