@@ -2,7 +2,6 @@
 // undo and redo), the double click on the plot, the Add... button and the index-option events.
 #include <unistd.h>
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
