@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "calc/roughness_kit_modules.h"
 #include "core/utilities.h"
 #include "tab/tab_model.h"
@@ -36,18 +37,13 @@ const std::vector<core::CalcStep> kChain = {
 };
 
 QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "calculation_chain_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+  static QApplication& app = [] () -> QApplication& {
+    QApplication& a = bench_support::BenchApplication();
     // The Gaussian filter's kit is built beside the program, in the build's bin folder.
     calc::SetRoughnessModuleFolder(core::NativePath(core::GetExeFolder()) + "/../bin");
     return a;
   }();
-  return *app;
+  return app;
 }
 
 std::vector<std::vector<double>> Profiles() {

@@ -18,24 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "tab/export_table.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/print_pages.h"
 
 namespace {
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "export_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return a;
-  }();
-  return *app;
-}
+QApplication& Application() { return bench_support::BenchApplication(); }
 
 // The same values as export_compare.py makes: series s holds sin(i * 1e-5 * (s + 1)) + s.
 tab::SGTabModel& TabOf(size_t seriesCount, size_t samples) {

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "tab/live_update_worker.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/plot_renderer.h"
@@ -39,18 +40,7 @@ constexpr size_t kChunkLines = 1000;
 constexpr int kPlotWidth = 1200;
 constexpr int kPlotHeight = 500;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "live_update_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return a;
-  }();
-  return *app;
-}
+QApplication& Application() { return bench_support::BenchApplication(); }
 
 std::unique_ptr<tab::SGTabModel> TabOf(size_t samples) {
   auto m = std::make_unique<tab::SGTabModel>();

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/plot_renderer.h"
 
@@ -28,18 +29,7 @@ constexpr size_t kSamples = 10'000'000;
 constexpr int kPlotWidth = 1200;
 constexpr int kPlotHeight = 500;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "tab_paint_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return a;
-  }();
-  return *app;
-}
+QApplication& Application() { return bench_support::BenchApplication(); }
 
 // Surface-like profiles: a slow wave with measurement noise, different per series.
 tab::SGTabModel& TabOfLongSeries() {

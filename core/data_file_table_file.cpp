@@ -20,20 +20,6 @@
 namespace core {
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The bytes up to and including the file's last "\n" (0 without one), searched backwards from its
 // current end.
 bool WholeLinesLimit(int fd, uint64_t& limit) {

@@ -9,6 +9,11 @@
 
 namespace core {
 
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+
 int OpenRegularFile(const std::string& path, OpenFailure* failure, uint64_t* size) {
   OpenFailure ignored;
   OpenFailure& why = failure ? *failure : ignored;

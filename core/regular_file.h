@@ -8,6 +8,19 @@
 
 namespace core {
 
+// Closes its descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 enum class OpenFailure {
   kNone,
   kNotFound,        // no such file (or a link that leads nowhere)

@@ -11,26 +11,13 @@
 #include <sstream>
 
 #include "core/data_file_lines.h"
+#include "core/regular_file.h"
 #include "core/data_file_rows.h"
 #include "core/log.h"
 #include "core/utilities.h"
 
 namespace tab {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Non-blocking, so that a FIFO or device put in the file's place cannot hold the worker in open().
 int OpenForStep(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
@@ -59,7 +46,7 @@ void AdvanceFingerprint(std::string& fingerprint, std::string_view taken) {
 LiveUpdateReader::LiveUpdateReader(FollowedFile file, PreadFunction pread)
     : file_(std::move(file)), nativePath_(core::NativePath(file_.path)), pread_(std::move(pread)) {
   if (!pread_) pread_ = [](int fd, void* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); };
-  const FileDescriptor fd(OpenForStep(nativePath_));
+  const core::FileDescriptor fd(OpenForStep(nativePath_));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   identityKnown_ = true;
@@ -91,7 +78,7 @@ void LiveUpdateReader::RememberFingerprint(int fd) {
 }
 
 UpdateChunk LiveUpdateReader::ReadStep() {
-  const FileDescriptor fd(OpenForStep(nativePath_));
+  const core::FileDescriptor fd(OpenForStep(nativePath_));
   if (fd.get() < 0) return LostChunk(FollowLost::Gone, file_.position);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return LostChunk(FollowLost::Gone, file_.position);

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace testing_support {
 
@@ -22,17 +22,7 @@ BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
   }
-  for (const auto& [name, value] : environment) {
-    if (value.empty())
-      unsetenv(name.c_str());
-    else
-      setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execve(path.c_str(), argv.data(), environ);
-  _exit(127);
+  ExecProgram(path, arguments, environment);
 }
 
 BackgroundProgram::~BackgroundProgram() {

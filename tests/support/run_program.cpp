@@ -13,6 +13,21 @@ extern char** environ;
 
 namespace testing_support {
 
+void ExecProgram(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment) {
+  for (const auto& [name, value] : environment) {
+    if (value.empty())
+      unsetenv(name.c_str());
+    else
+      setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execve(path.c_str(), argv.data(), environ);
+  _exit(127);
+}
+
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, double timeoutSeconds) {
   ProgramResult result;
@@ -22,17 +37,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
     dup2(pipeFds[1], STDERR_FILENO);
-    for (const auto& [name, value] : environment) {
-      if (value.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execve(path.c_str(), argv.data(), environ);
-    _exit(127);
+    ExecProgram(path, arguments, environment);
   }
   close(pipeFds[1]);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -16,4 +16,9 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, double timeoutSeconds);
 
+// In a forked child: sets the environment as above and replaces the process by the program (exit
+// code 127 when it cannot start).
+[[noreturn]] void ExecProgram(const std::string& path, const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment);
+
 }  // namespace testing_support
