@@ -141,13 +141,6 @@ IpcWriteResult WriteWhenFree(const std::wstring& path, const std::string& text, 
   }
 }
 
-std::string BuildMessage(const std::vector<std::wstring>& files, bool update) {
-  std::string message = "1\r\n";
-  message += update ? "1\r\n" : "0\r\n";
-  for (const std::wstring& file : files) message += platform::EncodePath(file) + "\r\n";
-  return message;
-}
-
 // The listener's state on its own thread.
 struct Listener {
   std::wstring path;
@@ -162,7 +155,7 @@ struct Listener {
 
   // One poll: read, answer "0", and hand over a message of at least one path.
   void Poll() {
-    std::vector<std::wstring> lines;
+    std::optional<IpcMessage> message;
     {
       platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
       std::string content;
@@ -178,13 +171,11 @@ struct Listener {
       }
       answered = true;
       warned = false;
-      lines = IpcLines(content);
+      message = ParseIpcMessage(content);
     }
-    if (lines.size() < 3) return;
-    const bool update = lines[1] == L"1";
-    std::vector<std::wstring> files(lines.begin() + 2, lines.end());
+    if (!message) return;
     auto done = std::make_shared<std::atomic<bool>>(false);
-    target->DeliverHandOff(std::move(files), update, done);
+    target->DeliverHandOff(std::move(message->files), message->update, done);
     // The window is given a short time; a hand-off it must hold back (a modal dialog is open) is
     // opened later, while polling goes on.
     const auto end = Clock::now() + kWindowWait;
@@ -194,6 +185,22 @@ struct Listener {
 };
 
 }  // namespace
+
+std::string BuildIpcMessage(const std::vector<std::wstring>& files, bool update) {
+  std::string message = "1\r\n";
+  message += update ? "1\r\n" : "0\r\n";
+  for (const std::wstring& file : files) message += platform::EncodePath(file) + "\r\n";
+  return message;
+}
+
+std::optional<IpcMessage> ParseIpcMessage(const std::string& content) {
+  std::vector<std::wstring> lines = IpcLines(content);
+  if (lines.size() < 3) return std::nullopt;
+  IpcMessage message;
+  message.update = lines[1] == L"1";
+  message.files.assign(lines.begin() + 2, lines.end());
+  return message;
+}
 
 std::wstring GetIpcFolder() { return core::GetAppDataFolder() + L"/Seriograph/IPC"; }
 
@@ -244,7 +251,7 @@ bool ProbeIpcListener(const std::wstring& ipcId) {
 bool SendFilesToIpcListener(const std::vector<std::wstring>& files, bool update, const std::wstring& ipcId) {
   if (ipcId.empty() || !CheckIpcFolder(FolderUse::Quiet)) return false;
   const std::wstring path = GetIpcFilePath(ipcId);
-  const std::string message = BuildMessage(files, update);
+  const std::string message = BuildIpcMessage(files, update);
   if (WriteWhenFree(path, message, kWriterPatience) != IpcWriteResult::Written) return false;
   const auto deadline = Clock::now() + kWriterPatience;
   while (Clock::now() < deadline) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ class IpcHandOffTarget {
 extern std::wstring g_ipcFilePath;
 // Set by the user-interface thread to stop the listener; cleared by the listener when it has ended.
 extern std::atomic<bool> g_ipcStopRequested;
+
+// A hand-off message: "1", the update flag ("1" or "0") and one file per line, CR LF after each.
+struct IpcMessage {
+  std::vector<std::wstring> files;
+  bool update = false;
+};
+std::string BuildIpcMessage(const std::vector<std::wstring>& files, bool update);
+// The message in the IPC file's content: lines trimmed, empty lines kept; nothing when it holds
+// fewer than three lines (a probe or an answer).
+std::optional<IpcMessage> ParseIpcMessage(const std::string& content);
 
 // <app data>/Seriograph/IPC
 std::wstring GetIpcFolder();

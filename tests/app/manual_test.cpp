@@ -1,0 +1,194 @@
+// The manual beside the built program: both PDFs exist, their text (pdftotext) holds every chapter
+// title of their source, every operation and option name of the catalogue in their language and
+// every key the program answers to; the Documentation command opens the PDF of the current
+// language, and that file exists.
+#include <QAction>
+#include <QUrl>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/main_window.h"
+#include "calc/operation_catalogue.h"
+#include "core/option_table.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using main_window_testing::MainWindowTest;
+using Call = RecordingUiServices::Call;
+
+struct Manual {
+  int language;
+  const char* source;
+  const char* pdf;
+};
+constexpr Manual kManuals[] = {
+    {core::kLanguageEnglish, "manual_en.html", "Seriograph - Documentation.pdf"},
+    {core::kLanguageGerman, "manual_de.html", "Seriograph - Dokumentation.pdf"},
+};
+
+void PrintTo(const Manual& manual, std::ostream* out) { *out << manual.pdf; }
+
+const std::filesystem::path kSourceFolder = std::filesystem::path(SG_TEST_DATA_DIR) / "../../resources/Documentation";
+const std::filesystem::path kProgramFolder = SG_BIN_DIR;
+
+// Runs of white space become one blank, so that a name broken over two lines still matches; a
+// line break after a hyphen goes (the manual's layout breaks lines after hyphens, never inside words).
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t' || ch == '\f';
+    if (blank) {
+      if (ch == '\n' && !out.empty() && out.back() == '-') continue;
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string PdfText(const std::filesystem::path& pdf) {
+  const auto result = testing_support::RunProgram("/usr/bin/pdftotext", {"-raw", "-enc", "UTF-8", pdf.string(), "-"}, {}, 120);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  return Squeezed(result.output);
+}
+
+// The texts between <h1> and </h1> of a manual source.
+std::vector<std::string> ChapterTitles(const std::string& html) {
+  std::vector<std::string> titles;
+  const std::regex heading("<h1>([^<]*)</h1>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), heading); it != std::sregex_iterator(); ++it)
+    titles.push_back(Squeezed((*it)[1].str()));
+  return titles;
+}
+
+std::string Utf8(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
+
+// The operation and option names in a language. The catalogue and the option table are built
+// once per process in the language of that moment, so each language is asked in a child process.
+std::vector<std::string> ProgramNames(int language) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    core::SetCurrentLanguage(language);
+    std::string names;
+    for (const calc::OperationDescriptor& op : calc::GetOperationCatalogue().descriptors()) names += Utf8(op.name) + '\n';
+    for (int id = 1; id <= 11; ++id) names += Utf8(core::SGOptions::GetDescriptor(id).name) + '\n';
+    const ssize_t written = write(pipeEnds[1], names.data(), names.size());
+    _exit(written == static_cast<ssize_t>(names.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string all;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> names;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);) names.push_back(Squeezed(line));
+  return names;
+}
+
+class ManualPdfTest : public testing::TestWithParam<Manual> {};
+
+TEST_P(ManualPdfTest, HoldsEveryChapterOperationOptionAndKey) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const Manual manual = GetParam();
+  const std::filesystem::path pdf = kProgramFolder / "Documentation" / manual.pdf;
+  ASSERT_TRUE(std::filesystem::is_regular_file(pdf)) << pdf;
+  const std::string text = PdfText(pdf);
+
+  const std::vector<std::string> titles = ChapterTitles(ReadText(kSourceFolder / manual.source));
+  // The languages follow each other chapter for chapter.
+  EXPECT_EQ(titles.size(), ChapterTitles(ReadText(kSourceFolder / kManuals[0].source)).size());
+  EXPECT_GE(titles.size(), 10u);
+  for (const std::string& title : titles) EXPECT_NE(text.find(title), std::string::npos) << "chapter " << title;
+
+  const std::vector<std::string> names = ProgramNames(manual.language);
+  ASSERT_EQ(names.size(), static_cast<size_t>(calc::kOperationCount + 11));
+  for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << "name " << name;
+
+  for (const char* key : {"F5", "F6", "Ctrl+O", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Enter", "Ctrl+Tab", "Ctrl+Shift+Tab",
+                          "Ctrl+T", "Ctrl+1", "Ctrl+9", "Ctrl+0", "Ctrl+Z", "Ctrl+Y"})
+    EXPECT_NE(text.find(key), std::string::npos) << "key " << key;
+  // The samples that the first chapter walks through lie beside the manual.
+  for (const char* sample : {"profile.txt", "phase.csv"}) {
+    EXPECT_NE(text.find(sample), std::string::npos) << sample;
+    EXPECT_TRUE(std::filesystem::is_regular_file(kProgramFolder / "Documentation" / sample)) << sample;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ManualPdfTest, testing::ValuesIn(kManuals),
+                         [](const testing::TestParamInfo<Manual>& info) {
+                           return info.param.language == core::kLanguageGerman ? "German" : "English";
+                         });
+
+// The build runs the tool for each manual; a manual that cannot be made whole must stop the build
+// (a non-zero exit) and leave no PDF behind, also not a blank one.
+TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    const char* html;  // nullptr: no source file
+    bool made;
+  };
+  const Case cases[] = {
+      {"complete", "<h1>A</h1><!--operations--><!--options-->", true},
+      {"no source", nullptr, false},
+      {"no operations marker", "<h1>A</h1><!--options-->", false},
+      {"no options marker", "<h1>A</h1><!--operations-->", false},
+      {"image missing", "<img src=\"absent.png\"><!--operations--><!--options-->", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempFolder folder;
+    const std::filesystem::path source = std::filesystem::path(folder.path()) / "manual.html";
+    const std::filesystem::path pdf = std::filesystem::path(folder.path()) / "manual.pdf";
+    if (c.html) testing_support::WriteFileBytes(source.string(), c.html);
+    const auto result = testing_support::RunProgram((kProgramFolder / "sg_manual_pdf").string(), {"0", source.string(), pdf.string()},
+                                                    {}, 120);
+    EXPECT_EQ(result.exitCode == 0, c.made) << result.output;
+    EXPECT_EQ(std::filesystem::exists(pdf), c.made);
+  }
+}
+
+TEST_F(MainWindowTest, DocumentationOpensTheManualOfTheCurrentLanguage) {
+  for (const Manual& manual : kManuals) {
+    SCOPED_TRACE(manual.pdf);
+    core::SetCurrentLanguage(manual.language);
+    ui_.records.clear();
+    CSeriographDlg window({}, false);
+    window.OnInitDialog();
+    window.Menu().actions.at(kCmdDocumentation)->trigger();
+    const auto urls = ui_.Calls(Call::Url);
+    ASSERT_EQ(urls.size(), 1u);
+    const QUrl url(QString::fromStdWString(urls[0].text));
+    ASSERT_TRUE(url.isLocalFile()) << urls[0].text;
+    const std::filesystem::path opened = url.toLocalFile().toStdString();
+    EXPECT_EQ(opened.filename(), manual.pdf);
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
+    // No message: the desktop is told to open the file, and a failure there is not reported.
+    EXPECT_TRUE(ui_.Calls(Call::Message).empty());
+  }
+}
+
+}  // namespace
