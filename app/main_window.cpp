@@ -175,9 +175,7 @@ void CSeriographDlg::OnInitDialog() {
 
   m_menu = BuildMainMenu(menuBar(), core::CurrentLanguage(), [this](int id) { OnCommand(id); });
   m_hasMenu = true;
-  // Save Session waits for a session path, Undo and Redo for snapshots; macros come with a later
-  // version of the window.
-  m_menu.actions.at(kCmdMacro)->setEnabled(false);
+  // Save Session waits for a session path, Undo and Redo for snapshots.
   EnableSaveSession(!m_sessionPath.empty());
   UpdateUndoMenuStates();
 
@@ -516,6 +514,8 @@ void CSeriographDlg::OnCommand(int id) {
       return OnOpenSampleDataset(1);
     case kCmdSampleDatasetII:
       return OnOpenSampleDataset(2);
+    case kCmdMacro:
+      return OnMacro();
     case kCmdLoadSession:
       return OnLoadSession();
     case kCmdSaveSession:
@@ -533,7 +533,7 @@ void CSeriographDlg::OnCommand(int id) {
     case kCmdOptions:
       return RunOptionsDialog(this);
     default:
-      return;  // macros are not available yet
+      return;
   }
 }
 

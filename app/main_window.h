@@ -12,11 +12,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ipc_handoff.h"
 #include "app/menus.h"
+#include "app/option_reload_snapshot.h"
 #include "app/session_file.h"
 #include "app/undo_list.h"
 #include "tab/widgets/tab_window_host.h"
@@ -43,17 +45,17 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   // --- tabs ---
   // Adds a new, empty dataset tab before the pseudo-tab and selects it; countUp first increases
   // the tab counter, which numbers the default name "Dataset n".
-  void AddTab(bool countUp);
+  void AddTab(bool countUp) override;
   // Selects dataset tab index; index equal to the number of tabs adds one first.
-  void SelectTab(int index, bool countUp);
+  void SelectTab(int index, bool countUp) override;
   // Closes the selected dataset tab (removed with deleteLater()); with addIfLast a fresh tab
   // replaces the last one.
   void CloseCurrentTab(bool addIfLast);
-  int TabPageCount() const { return static_cast<int>(m_pages.size()); }
+  int TabPageCount() const override { return static_cast<int>(m_pages.size()); }
   CSGTabDialog* TabPage(int index) const;
   // The page of the selected item; null when no dataset tab exists.
   CSGTabDialog* CurrentTab() const;
-  int CurrentTabIndex() const;
+  int CurrentTabIndex() const override;
   QTabBar* TabControl() const { return m_tabControl; }
   // The text of tab item index (the pseudo-tab is the last item).
   std::wstring TabText(int index) const;
@@ -126,6 +128,11 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   double XDisplayOffset() const override { return m_xOffset; }
   std::wstring ChooseFileToOpen(const std::wstring& currentFile) override;
   void CloseTab(CSGTabDialog& tab) override;
+  // Keys, macros and new series of the tabs (main_window_macros.cpp).
+  std::optional<NewSeriesChoice> RunNewSeriesDialog(CSGTabDialog& tab, int seriesCount) override;
+  void PushUndoStateBeforeOptionReload() override;
+  // Macro: the macro dialog, placed against the window.
+  void OnMacro();
   // The calculation dialog for one pass (main_window_calculation.cpp).
   int EditSeriesSteps(CSGTabDialog& tab, SeriesStepsEdit& edit) override;
   // Runs the favorites manager owned by the given window; true when it changed the favorites.
@@ -197,5 +204,7 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   CHyperlink* m_mailLink = nullptr;
   MainMenu m_menu;
   bool m_hasMenu = false;
+  // One undo snapshot before the tabs reload for a changed index option.
+  OptionReloadSnapshot m_optionReloadSnapshot;
   SGUndoList m_undoList;
 };

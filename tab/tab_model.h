@@ -81,6 +81,7 @@ class SGTabModel {
   SGTabModel& operator=(const SGTabModel&) = delete;
 
   void SetHost(SGTabHost* host) { m_host = host; }
+  SGTabHost* Host() const { return m_host; }
   // The plot's client size in pixels; the view arithmetic maps through it.
   void SetPlotSize(int width, int height);
 
@@ -169,6 +170,8 @@ class SGTabModel {
   void MoveCurrentIndex(int step);
   // Enter in a range edit: its text in shown units (x edits: a time of day when it holds ":").
   void ApplyTypedBound(RangeEdit edit, const std::wstring& text);
+  // The same for a number already read (x in shown units).
+  void ApplyShownBound(RangeEdit edit, double value);
   // The display text of a bound or label; indexValue asks for the time-of-day form when the index
   // is a file column and option 11 is set. No scale or offset is applied here.
   std::wstring FormatValue(double value, bool indexValue) const;

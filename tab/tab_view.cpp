@@ -196,6 +196,11 @@ void SGTabModel::ApplyTypedBound(RangeEdit edit, const std::wstring& text) {
   } else {
     v = core::ParseCellNumber(text);  // "," read as "."; the longest numeric prefix, else 0
   }
+  ApplyShownBound(edit, v);
+}
+
+void SGTabModel::ApplyShownBound(RangeEdit edit, double v) {
+  const bool xEdit = edit == RangeEdit::XMin || edit == RangeEdit::XMax;
   // The edits show x in display units; the view keeps index units.
   if (xEdit) v = (v - m_xOffset) / m_xScale;
 

@@ -58,6 +58,7 @@ CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(par
   // From the first tab on, the main window may store its size.
   core::GetDisplayDataset().sizeReady = true;
   BuildControls();
+  InstallKeyFilter(this);
   m_model->SetHost(this);
   m_model->SetPlotSize(m_plot->width(), m_plot->height());
   m_model->Reset();
@@ -144,7 +145,7 @@ void CSGTabDialog::BuildControls() {
   m_fileLabel->setGeometry(du(140, 273, 168, 12));
   m_zoomOutButton = makeButton(ButtonText(kStringZoomOut), du(312, 272, 44, 14), [this] { OnZoomOut(); });
   m_addButton = makeButton(ButtonText(kStringCreate) + QStringLiteral("..."), du(360, 272, 44, 14),
-                           [this] { emit addSeriesRequested(); });
+                           [this] { OnAddSeries(); });
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
                               [this] { OnExport(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
@@ -240,7 +241,7 @@ QRect CSGTabDialog::PlotRect() const { return m_plot->rect(); }
 // --- tab::SGTabHost ---
 
 void CSGTabDialog::PushUndoState() {
-  if (m_windowHost) m_windowHost->PushUndoState();
+  if (m_windowHost && !m_runningMacro) m_windowHost->PushUndoState();
 }
 
 void CSGTabDialog::UpdateRecentMenus() {
@@ -312,11 +313,10 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
         break;
       }
       case core::SGOptions::eIndexSeries:
+        OnIndexOptionChanged();
+        break;
       case core::SGOptions::eIndexFormat:
-        // A reload drops the calculation steps: only a value that differs from the load's asks for it.
-        if (!m_model->ReloadsForOption(static_cast<int>(value))) break;
-        m_model->Reload();
-        emit contentChanged();
+        OnIndexFormatChanged();
         break;
       default:
         update();
@@ -571,7 +571,9 @@ void CSGTabDialog::MoveSplitter(int y) {
   const int d = y - m_splitterDragY;
   if (m_plot->height() + d < kMinPlotHeight || m_seriesList->height() - d < kMinListHeight) return;
   m_splitterDragY = y;
-  core::GetDisplayDataset().SetSplitterPosition(y);
+  // Every write saves the settings file: a drag writes once, at its release, and a position that
+  // is already stored is not written again.
+  if (!m_draggingSplitter && core::GetDisplayDataset().GetSplitterPosition() != y) core::GetDisplayDataset().SetSplitterPosition(y);
   Grow(m_plot, 0, d);
   m_seriesList->setGeometry(m_seriesList->x(), m_seriesList->y() + d, m_seriesList->width(), m_seriesList->height() - d);
   for (QWidget* w : {static_cast<QWidget*>(m_editXMax), static_cast<QWidget*>(m_editXMin),
@@ -595,6 +597,7 @@ void CSGTabDialog::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && NearSplitter(p)) {
     m_draggingSplitter = true;
     m_splitterDragY = p.y();
+    m_splitterPressY = p.y();
     setCursor(Qt::SizeVerCursor);
     return;
   }
@@ -618,6 +621,10 @@ void CSGTabDialog::mouseMoveEvent(QMouseEvent* event) {
 void CSGTabDialog::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_draggingSplitter) {
     m_draggingSplitter = false;
+    const int y = m_splitterDragY;  // where the last accepted move left the splitter
+    if (y != m_splitterPressY && core::GetDisplayDataset().GetSplitterPosition() != y) {
+      core::GetDisplayDataset().SetSplitterPosition(y);
+    }
     m_splitterDragY = -1;
     unsetCursor();
     update();

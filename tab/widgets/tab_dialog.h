@@ -151,11 +151,20 @@ class CSGTabDialog : public QWidget,
   // after a size change); nothing when the plot would be lower than 150 or the list than 40 pixels.
   void MoveSplitter(int y);
 
+  // --- keyboard, paste, macros and new series (tab_dialog_keys.cpp) ---
+  // Every key and double click meant for the tab or one of its controls, before it is dispatched;
+  // true when it was handled and goes no further.
+  bool PreTranslateMessage(QObject* target, QEvent* event);
+  // Ctrl+V: the clipboard's text replaces the dataset, when the discard question agrees.
+  bool PasteFromClipboard();
+  // Ctrl+1..9, Ctrl+0: one undo snapshot, then the macro of slot 0..9.
+  void RunMacroKey(int slot);
+  // Add...: the new-series dialog, then the series it asks for.
+  void OnAddSeries();
+
  signals:
   // The series, their values or the open file changed (menu states may follow).
   void contentChanged();
-  // Buttons whose dialogs live elsewhere: Add....
-  void addSeriesRequested();
 
  protected:
   bool event(QEvent* event) override;  // tab_dialog_loading.cpp
@@ -163,6 +172,7 @@ class CSGTabDialog : public QWidget,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -171,6 +181,9 @@ class CSGTabDialog : public QWidget,
   void RebuildRowButtons();
   void OnDeleteSeries(size_t row);
   bool NearSplitter(QPoint p) const;
+  void InstallKeyFilter(QObject* object);
+  void OnIndexOptionChanged();
+  void OnIndexFormatChanged();
   void OnUpdateChunk(const std::shared_ptr<tab::UpdateChunk>& chunk);
   void StopUpdateWorker();
   void EndUpdating();
@@ -207,8 +220,10 @@ class CSGTabDialog : public QWidget,
   std::vector<QLabel*> m_yGridLabels;
   QSize m_lastClientSize{-1, -1};
   int m_splitterDragY = -1;  // client y of the splitter line while it is moved
+  int m_splitterPressY = -1;  // where the drag began; a drag that moved nothing writes nothing
   bool m_draggingSplitter = false;
   bool m_waitCursor = false;
+  bool m_runningMacro = false;  // the macro's one snapshot covers the steps' own ones
   std::shared_ptr<PrintWorker> m_printThread;
   QElapsedTimer m_progressEvents;   // since events were last processed during a calculation
   QElapsedTimer m_progressBarDrawn;  // since the bar last took a new value

@@ -1,9 +1,9 @@
 #pragma once
 // What the main window offers a tab page beyond the model's host: the x display scale and offset
-// that every new tab copies, the file dialog of Open File, closing the tab, undo and redo, and what
-// Export... needs (its dialog, the save dialog, a message box, a new tab, the other tabs). The
-// main window implements it; a tab without such a host (tests, a tab outside the main window)
-// skips these.
+// that every new tab copies, the file dialog of Open File, closing the tab, undo and redo, what
+// Export... needs (its dialog, the save dialog, a message box, a new tab, the other tabs), and what
+// the keys, macros and Add... of a tab need (tab pages, new series). The main window implements
+// it; a tab without such a host (tests, a tab outside the main window) skips these.
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +54,31 @@ class SGTabWindowHost : public tab::SGTabHost {
   // and rebuilt by them, so the caller touches nothing of itself afterwards.
   virtual void OnEditUndo() {}
   virtual void OnEditRedo() {}
+
+  // --- tab pages (keys and macros of a tab) ---
+  // A new dataset tab before the "New Tab" pseudo-tab, selected; countUp numbers its name anew.
+  virtual void AddTab(bool /*countUp*/) {}
+  // Selects dataset tab index (index equal to the number of tabs adds one first).
+  virtual void SelectTab(int /*index*/, bool /*countUp*/) {}
+  // The dataset tabs; the tab control holds one item more, the pseudo-tab.
+  virtual int TabPageCount() const { return 0; }
+  // The selected dataset tab, -1 when none is.
+  virtual int CurrentTabIndex() const { return -1; }
+
+  // An index option changed and a tab is about to load its file again: the first such reload of
+  // one change is preceded by one undo snapshot for all tabs.
+  virtual void PushUndoStateBeforeOptionReload() {}
+
+  // --- new series ---
+  // The new-series dialog for a tab of seriesCount series: the kind and value for CreateSeries,
+  // or nothing when the user cancelled.
+  struct NewSeriesChoice {
+    int kind = 0;
+    double value = 0.0;
+  };
+  virtual std::optional<NewSeriesChoice> RunNewSeriesDialog(CSGTabDialog& /*tab*/, int /*seriesCount*/) {
+    return std::nullopt;
+  }
 
   // --- export ---
   // The export dialog for tab; empty when it was cancelled.

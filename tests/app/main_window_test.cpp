@@ -394,11 +394,11 @@ TEST_F(MainWindowTest, MenuCommandsOfLaterFeaturesAreDisabled) {
   CSeriographDlg window({}, false);
   window.OnInitDialog();
   // Save Session waits for a session path, Undo and Redo for snapshots.
-  for (int id : {kCmdSaveSession, kCmdUndo, kCmdRedo, kCmdMacro})
+  for (int id : {kCmdSaveSession, kCmdUndo, kCmdRedo})
     EXPECT_FALSE(window.Menu().actions.at(id)->isEnabled()) << id;
   for (int id : {kCmdOpenFile, kCmdOpenFolder, kCmdExit, kCmdAbout, kCmdCheckForUpdates, kCmdDocumentation,
                  kCmdSampleDatasetI, kCmdSampleDatasetII, kCmdLoadSession, kCmdSaveSessionAs, kCmdNewSession,
-                 kCmdRenameTab, kCmdOptions})
+                 kCmdRenameTab, kCmdMacro, kCmdOptions})
     EXPECT_TRUE(window.Menu().actions.at(id)->isEnabled()) << id;
 }
 
