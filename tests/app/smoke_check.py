@@ -6,11 +6,12 @@ folder). The menus carry no access keys, so the script opens the File menu with 
 place in the window's menu bar and walks the menus with the arrow keys; a menu opened from the
 keyboard starts on its first enabled entry, one opened with a click on none.
 
-Road: open sample I from the Help menu; start a new session (which can be undone); undo and redo
-through the Edit menu and save the redone session; undo again and save the session as another
-file; start a new session; load the saved one; save it again; quit with File > Exit. Then from outside: exit code 0 within a bound, no
-process of ours left, the session file holds sample I and reads back to the same bytes, no
-temporary file beside it, both settings files written; a second start opens and closes cleanly.
+Road: open sample I from the Help menu; start a new session (which can be undone); undo with
+Ctrl+Z and save the session, redo with Ctrl+Y and save as another file; undo again with
+Edit > Undo and save as a third file; start a new session; load the saved one; save it again;
+quit with File > Exit. Then from outside: exit code 0 within a bound, no process of ours left, the
+session files hold what each state held and a loaded one saves to the same bytes, no temporary
+file beside them, both settings files written; a second start opens and closes cleanly.
 
 Usage: smoke_check.py PROGRAM. Exits 77 (skipped) without xdotool or an X display."""
 import os
@@ -124,6 +125,12 @@ class Session:
         xdotool("key", "Return")
         time.sleep(0.3)
 
+    def keys(self, *keys):
+        """Keys typed into the main window (its current tab takes them)."""
+        xdotool("windowfocus", "--sync", self.main[0])
+        xdotool("key", *keys)
+        time.sleep(0.3)
+
     def answer_yes_if_asked(self):
         """A question (the tab's data would be discarded) is answered with Yes, as a user would."""
         deadline = time.monotonic() + 3.0
@@ -202,20 +209,26 @@ def main():
         wait_for("sample I in the recent files", lambda: b"profile.txt" in recent_files(home))
 
         # File > New Session (Open File, Open Folder, Load Session, Save Session as, New Session;
-        # Save Session is greyed without a session file), which can be undone; Edit > Undo (the
-        # first entry of Edit) brings sample I back, Edit > Redo the empty session again.
+        # Save Session is greyed without a session file), which can be undone; Ctrl+Z brings
+        # sample I back, Ctrl+Y the empty session again.
         app.menu(0, 5)
         app.answer_yes_if_asked()
-        app.menu(1, 0)
-        app.menu(1, 1)
-        redone_path = os.path.join(home, "redone.sgs")
+        app.keys("ctrl+z")
+        undone_path = os.path.join(home, "undone.sgs")
         app.menu(0, 4)  # Save Session as...
+        app.file_dialog(undone_path)
+        wait_for("the undone session file", lambda: os.path.exists(undone_path))
+        captions, records = session_tabs(undone_path)
+        check(captions == ["Dataset 1"] and b"profile.txt" in records[0], "Ctrl+Z brings sample I back")
+        app.keys("ctrl+y")
+        redone_path = os.path.join(home, "redone.sgs")
+        app.menu(0, 5)  # Save Session as... (Save Session is enabled now)
         app.file_dialog(redone_path)
         wait_for("the redone session file", lambda: os.path.exists(redone_path))
         captions, records = session_tabs(redone_path)
-        check(captions == ["Dataset 1"] and b"profile.txt" not in records[0], "redo gives the new session")
+        check(captions == ["Dataset 1"] and b"profile.txt" not in records[0], "Ctrl+Y gives the new session")
 
-        # Undo once more, and save as another file (Save Session is enabled now).
+        # Undo once more, now with Edit > Undo (the first entry of Edit), and save as another file.
         app.menu(1, 0)
         app.menu(0, 5)
         app.file_dialog(session_path)
@@ -247,7 +260,7 @@ def main():
         check(app.process.poll() is not None, "no process left")
         # Nothing but the sessions beside the sessions (Qt's file dialogs keep their state in .config).
         left = sorted(set(os.listdir(home)) - {".config"})
-        check(left == ["appdata", "docs", "first.sgs", "redone.sgs"], f"files beside the sessions: {left}")
+        check(left == ["appdata", "docs", "first.sgs", "redone.sgs", "undone.sgs"], f"files beside the sessions: {left}")
         settings = os.path.join(home, "appdata", "Seriograph")
         for name in ("SeriographDisplay.dat", "SeriographCalc.dat"):
             check(os.path.isfile(os.path.join(settings, name)), f"settings file {name} written")
