@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
 #include "app/main_window.h"
@@ -390,16 +392,13 @@ TEST_F(MainWindowTest, SampleDatasetsLoadIntoTheCurrentTab) {
   EXPECT_EQ(window.TabPageCount(), 1);
 }
 
-TEST_F(MainWindowTest, MenuCommandsOfLaterFeaturesAreDisabled) {
+TEST_F(MainWindowTest, AtStartOnlySaveSessionUndoAndRedoAreDisabled) {
   CSeriographDlg window({}, false);
   window.OnInitDialog();
-  // Save Session waits for a session path, Undo and Redo for snapshots.
-  for (int id : {kCmdSaveSession, kCmdUndo, kCmdRedo})
-    EXPECT_FALSE(window.Menu().actions.at(id)->isEnabled()) << id;
-  for (int id : {kCmdOpenFile, kCmdOpenFolder, kCmdExit, kCmdAbout, kCmdCheckForUpdates, kCmdDocumentation,
-                 kCmdSampleDatasetI, kCmdSampleDatasetII, kCmdLoadSession, kCmdSaveSessionAs, kCmdNewSession,
-                 kCmdRenameTab, kCmdMacro, kCmdOptions})
-    EXPECT_TRUE(window.Menu().actions.at(id)->isEnabled()) << id;
+  // Save Session waits for a session path, Undo and Redo for snapshots; every other command works.
+  const std::set<int> waiting{kCmdSaveSession, kCmdUndo, kCmdRedo};
+  ASSERT_FALSE(window.Menu().actions.empty());
+  for (const auto& [id, action] : window.Menu().actions) EXPECT_EQ(action->isEnabled(), !waiting.count(id)) << id;
 }
 
 TEST_F(MainWindowTest, OpenFileAndOpenFolderGoThroughTheDialogs) {
