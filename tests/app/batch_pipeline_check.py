@@ -6,10 +6,11 @@ checked against numpy.
 
 Usage: batch_pipeline_check.py PROGRAM. Exits 77 (skipped) when numpy/scipy are not installed."""
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+from favorites_file_writer import favorites_file
 
 try:
     import numpy as np
@@ -17,22 +18,6 @@ try:
 except ImportError:
     print("numpy/scipy not installed: skipped")
     sys.exit(77)
-
-
-def text(s):
-    b = s.encode("utf-8")
-    return struct.pack("<i", len(b)) + b
-
-
-def favorites_file(path, favorites):
-    """favorites: list of (name, [(operation id, parameter text), ...])"""
-    body = struct.pack("<i", len(favorites))
-    for name, steps in favorites:
-        body += text(name) + struct.pack("<i", len(steps))
-        for op_id, params in steps:
-            body += struct.pack("<i", op_id) + text(params)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<Q", len(body)) + body)
 
 
 def run(program, folder, data, names, output):

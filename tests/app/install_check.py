@@ -6,26 +6,11 @@ runs a batch job on the installed sample (a Gaussian filter, which needs the kit
 
 Usage: install_check.py CMAKE BUILD_FOLDER"""
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 
-
-def text(s):
-    b = s.encode("utf-8")
-    return struct.pack("<i", len(b)) + b
-
-
-def favorites_file(path, favorites):
-    """favorites: list of (name, [(operation id, parameter text), ...])"""
-    body = struct.pack("<i", len(favorites))
-    for name, steps in favorites:
-        body += text(name) + struct.pack("<i", len(steps))
-        for op_id, params in steps:
-            body += struct.pack("<i", op_id) + text(params)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<Q", len(body)) + body)
+from favorites_file_writer import favorites_file
 
 
 def read_utf16_table(path):
