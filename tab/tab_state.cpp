@@ -116,7 +116,7 @@ TabState SerializeState(const SGTabModel& model, const SampleBufferPool& pool) {
   state.xAxisLabel = Encode(model.m_xAxisLabel);
   state.yAxisLabel = Encode(model.m_yAxisLabel);
   state.title = Encode(model.m_title);
-  state.fileName = Encode(model.m_fileName);
+  state.fileName = platform::EncodePath(model.m_fileName);  // a file name keeps its bytes
   state.hasView = true;
   state.viewXMin = model.m_viewXMin;
   state.viewXMax = model.m_viewXMax;
@@ -163,7 +163,7 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   model.m_xAxisLabel = Decode(state.xAxisLabel);
   model.m_yAxisLabel = Decode(state.yAxisLabel);
   model.m_title = Decode(state.title);
-  model.m_fileName = model.m_fileLabel = Decode(state.fileName);
+  model.m_fileName = model.m_fileLabel = platform::DecodePath(state.fileName);
 
   // A record of N = 0 has no samples to show: the tab stays without series.
   const bool withSeries = state.sampleCount > 0;

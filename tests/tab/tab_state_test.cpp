@@ -223,6 +223,16 @@ TEST_F(TabStateTest, EmptyTabComesBackEmptyWithItsView) {
   EXPECT_TRUE(tab::SameTabState(back, state));
 }
 
+// A file name is bytes: one that is not valid UTF-8 must name the same file after a session.
+TEST_F(TabStateTest, FileNameKeepsItsBytes) {
+  const std::string name = "/data/d\xff\xfe\xe4.txt";
+  model.m_fileName = platform::DecodePath(name);
+  const tab::TabState state = tab::SerializeState(model);
+  EXPECT_EQ(state.fileName, name);
+  RestoreInto(restored, RecordBytes(state));
+  EXPECT_EQ(platform::EncodePath(restored.m_fileName), name);
+}
+
 TEST_F(TabStateTest, ZeroSamplesGiveATabWithoutSeries) {
   Bytes zero;
   zero.T("").T("").T("").T("").I(-1).Ds({0, 100, 100, 0}).I(2).I(0).T("a").I(1).I(0).T("b").I(1).I(0).I(0);
