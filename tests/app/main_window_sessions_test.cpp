@@ -24,13 +24,8 @@ namespace {
 
 using main_window_testing::MainWindowTest;
 using main_window_testing::ProcessEvents;
+using main_window_testing::TabTexts;
 using Call = RecordingUiServices::Call;
-
-std::vector<std::wstring> TabTexts(const CSeriographDlg& window) {
-  std::vector<std::wstring> texts;
-  for (int i = 0; i < window.TabControl()->count(); ++i) texts.push_back(window.TabText(i));
-  return texts;
-}
 
 bool Enabled(const CSeriographDlg& window, int command) { return window.Menu().actions.at(command)->isEnabled(); }
 

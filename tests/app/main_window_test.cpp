@@ -27,13 +27,8 @@ namespace {
 
 using main_window_testing::MainWindowTest;
 using main_window_testing::ProcessEvents;
+using main_window_testing::TabTexts;
 using Call = RecordingUiServices::Call;
-
-std::vector<std::wstring> TabTexts(const CSeriographDlg& window) {
-  std::vector<std::wstring> texts;
-  for (int i = 0; i < window.TabControl()->count(); ++i) texts.push_back(window.TabText(i));
-  return texts;
-}
 
 const std::wstring& FileOf(CSeriographDlg& window, int tab) { return window.TabPage(tab)->Model().m_fileName; }
 size_t SeriesOf(CSeriographDlg& window, int tab) { return window.TabPage(tab)->Model().m_rawSeries.size(); }

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
 
 #include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/ui_services_recording.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -83,5 +85,12 @@ class MainWindowTest : public testing::Test {
   int previousLanguage_ = core::kLanguageGerman;
   std::unique_ptr<UiServicesInstallation> installation_;
 };
+
+// The texts of the tab strip, the "New Tab" pseudo-tab included.
+inline std::vector<std::wstring> TabTexts(const CSeriographDlg& window) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < window.TabControl()->count(); ++i) texts.push_back(window.TabText(i));
+  return texts;
+}
 
 }  // namespace main_window_testing
