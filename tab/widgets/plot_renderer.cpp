@@ -279,20 +279,41 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
   };
 
   // The pixel columns of the visible samples: the index rises, so a column's samples are one run.
-  // Galloping search for each run's end keeps this at about log(run) per column.
+  // A run usually ends about as far from its start as the previous one did, so the search for its
+  // end starts there and gallops outwards (forwards or back) before it bisects: a few reads near
+  // one place per column. Reads spread over the whole run would each miss the cache, and a long
+  // series has too many columns for that.
   struct Column {
     int64_t col, first, last;
   };
   std::vector<Column> columns;
+  int64_t runGuess = 1;
   while (k <= end) {
     const int64_t col = colOf(k);
-    int64_t lo = k, step = 1, hi = k + 1;
-    while (hi <= end && colOf(hi) == col) {
-      lo = hi;
-      step *= 2;
-      hi = lo + step;
+    // colOf(lo) == col and hi is beyond the run (hi == end + 1 or colOf(hi) != col).
+    int64_t lo = k, hi = end + 1;
+    const int64_t probe = std::min(k + runGuess - 1, end);
+    if (probe > k && colOf(probe) != col) {
+      hi = probe;
+      for (int64_t step = 1; hi - step > k; step *= 2) {
+        const int64_t q = hi - step;
+        if (colOf(q) == col) {
+          lo = q;
+          break;
+        }
+        hi = q;
+      }
+    } else {
+      lo = probe;
+      int64_t step = 1;
+      hi = lo + 1;
+      while (hi <= end && colOf(hi) == col) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+      }
+      hi = std::min(hi, end + 1);
     }
-    hi = std::min(hi, end + 1);
     while (hi - lo > 1) {
       const int64_t mid = lo + (hi - lo) / 2;
       if (colOf(mid) == col) {
@@ -302,6 +323,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
       }
     }
     columns.push_back({col, k, lo});
+    runGuess = lo - k + 1;
     k = lo + 1;
   }
 

@@ -139,6 +139,70 @@ TEST_F(PlotRenderTest, EveryColumnCoversTheExtentOfItsSamples) {
   EXPECT_GT(checkedColumns, kWidth - 2);
 }
 
+// Samples spaced unevenly, from thousands per pixel column to several columns per sample: each
+// column still gets exactly one vertical line over the extent of its own samples, none where its
+// samples share one row.
+TEST_F(PlotRenderTest, UnevenlySpacedSamplesKeepToTheirColumns) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const size_t n = 120000;
+  std::vector<double> x(n), y(n);
+  double at = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    // Blocks of 6000 samples: dense, less dense, and dense after a dozen jumps of several columns.
+    const size_t block = (i / 6000) % 3;
+    double spacing = block == 1 ? 0.02 : 0.001;
+    if (block == 2 && i % 6000 < 12) spacing = 20.0;
+    at += spacing * (0.2 + unit(random));
+    x[i] = at;
+    y[i] = std::sin(static_cast<double>(i) / 700.0) + 0.4 * (unit(random) - 0.5);
+  }
+  const double xMin = x.front(), xMax = x.back();
+  device.Clear();
+  {
+    QPainter painter(&device);
+    painter.setPen(QPen(Qt::black, 0));
+    DrawSeries(y, x, {}, xMin, xMax, 0, static_cast<int>(n - 1), 2.0, -2.0, QRect(0, 0, kWidth, kHeight), painter,
+               Qt::black, false, true, 1);
+  }
+  const double kx = kWidth / (xMax - xMin);
+  const double ky = (kHeight - 2) / 4.0;
+  std::vector<int> top(kWidth + 1, INT32_MAX), bottom(kWidth + 1, INT32_MIN);
+  for (size_t i = 0; i < n; ++i) {
+    const auto col = static_cast<size_t>((x[i] - xMin) * kx);
+    const int py = (kHeight - 2) - static_cast<int>((y[i] + 2.0) * ky);
+    top[col] = std::min(top[col], py);
+    bottom[col] = std::max(bottom[col], py);
+  }
+  std::vector<std::vector<QLineF>> vertical(kWidth + 1);
+  for (const DrawCall& c : device.Calls()) {
+    if (c.kind != DrawCall::Line || !IsVertical(c)) continue;
+    const auto col = static_cast<size_t>(c.line.x1());
+    ASSERT_LE(col, static_cast<size_t>(kWidth));
+    vertical[col].push_back(c.line);
+  }
+  int emptyColumns = 0, singleRowColumns = 0, tallColumns = 0;
+  for (size_t col = 0; col <= static_cast<size_t>(kWidth); ++col) {
+    if (top[col] > bottom[col]) {
+      ++emptyColumns;
+      EXPECT_TRUE(vertical[col].empty()) << "column " << col;
+    } else if (top[col] == bottom[col]) {
+      ++singleRowColumns;
+      EXPECT_TRUE(vertical[col].empty()) << "column " << col;
+    } else {
+      ++tallColumns;
+      ASSERT_EQ(vertical[col].size(), 1u) << "column " << col;
+      const QLineF& line = vertical[col].front();
+      EXPECT_EQ(std::min(line.y1(), line.y2()), top[col]) << "column " << col;
+      EXPECT_EQ(std::max(line.y1(), line.y2()), bottom[col]) << "column " << col;
+    }
+  }
+  // The spacing covers every case: columns without samples, with one row, and with many.
+  EXPECT_GT(emptyColumns, 10);
+  EXPECT_GT(singleRowColumns, 10);
+  EXPECT_GT(tallColumns, 100);
+}
+
 // The per-column summary (screen) and the sample-by-sample pass (print, where every sample here
 // lies inside the plot) must paint the same pixels, also around invalid samples of every kind.
 TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
