@@ -90,6 +90,9 @@ class SampleBuffer {
   bool SharesStorageWith(const SampleBuffer& other) const {
     return m_storage != nullptr && m_storage == other.m_storage;
   }
+  // The storage, for caches of what is derived from its samples: a sample once in the storage
+  // never changes while the storage lives, and the storage outlives every buffer that sees it.
+  std::weak_ptr<const std::vector<double>> Storage() const { return m_storage; }
   // Number of owners of the storage (0 for an empty default buffer).
   long UseCount() const { return m_storage.use_count(); }
 

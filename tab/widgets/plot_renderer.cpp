@@ -11,6 +11,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -22,6 +24,7 @@
 #include "calc/roughness_output_text.h"
 #include "core/display_dataset.h"
 #include "core/option_table.h"
+#include "core/sample_buffer.h"
 #include "core/utilities.h"
 
 namespace {
@@ -179,6 +182,88 @@ Extent ColumnExtent(const double* y, int64_t first, int64_t last) {
   return {lowest, highest, allValid};
 }
 
+// Extents of a series' samples in blocks of kBlock, kept from repaint to repaint: a column's
+// extent is then that of its whole blocks and of the few samples at either end, so a repaint
+// reads a small part of a long series instead of every sample, and a series that grew only
+// needs its new blocks. A sample never changes while its storage lives, so the blocks stay true
+// as long as it does.
+constexpr int64_t kBlock = 64;
+
+void Widen(Extent& e, const Extent& part) {
+  e.lowest = std::min(e.lowest, part.lowest);
+  e.highest = std::max(e.highest, part.highest);
+  e.allValid = e.allValid && part.allValid;
+}
+
+// Extent of y[first..last] from blocks (those of the samples from 0 on) and the samples outside
+// whole blocks. Where any sample is invalid only allValid counts, as with ColumnExtent.
+Extent ExtentFromBlocks(const double* y, const std::vector<Extent>& blocks, int64_t first, int64_t last) {
+  const int64_t firstBlock = (first + kBlock - 1) / kBlock;
+  const int64_t endBlock = std::min((last + 1) / kBlock, static_cast<int64_t>(blocks.size()));
+  if (firstBlock >= endBlock) return ColumnExtent(y, first, last);
+  Extent e = blocks[static_cast<size_t>(firstBlock)];
+  for (int64_t b = firstBlock + 1; b < endBlock; ++b) Widen(e, blocks[static_cast<size_t>(b)]);
+  if (first < firstBlock * kBlock) Widen(e, ColumnExtent(y, first, firstBlock * kBlock - 1));
+  if (endBlock * kBlock <= last) Widen(e, ColumnExtent(y, endBlock * kBlock, last));
+  return e;
+}
+
+struct SeriesBlocks {
+  std::weak_ptr<const std::vector<double>> storage;
+  const double* data = nullptr;
+  std::vector<Extent> blocks;
+  uint64_t lastUse = 0;
+};
+
+// The blocks of the series drawn lately; a few dozen at most, the longest unused going first.
+// Plots may be drawn on more than one thread (printing), so the cache is locked while in use.
+class BlockCache {
+ public:
+  std::mutex mutex;
+
+  // The blocks of series, extended over its samples; nullptr for a series without storage.
+  // The caller holds the mutex while it uses them.
+  const std::vector<Extent>* BlocksOf(const core::SampleBuffer& series) {
+    const std::weak_ptr<const std::vector<double>> storage = series.Storage();
+    if (storage.expired()) return nullptr;
+    std::erase_if(entries_, [](const SeriesBlocks& e) { return e.storage.expired(); });
+    auto same = [&](const SeriesBlocks& e) {
+      return !e.storage.owner_before(storage) && !storage.owner_before(e.storage) && e.data == series.data();
+    };
+    auto it = std::find_if(entries_.begin(), entries_.end(), same);
+    if (it == entries_.end()) {
+      if (entries_.size() >= kEntries) {
+        entries_.erase(std::min_element(entries_.begin(), entries_.end(), [](const SeriesBlocks& a, const SeriesBlocks& b) {
+          return a.lastUse < b.lastUse;
+        }));
+      }
+      entries_.push_back({storage, series.data(), {}, 0});
+      it = entries_.end() - 1;
+    }
+    it->lastUse = ++clock_;
+    std::vector<Extent>& blocks = it->blocks;
+    const int64_t have = static_cast<int64_t>(blocks.size());
+    const int64_t want = static_cast<int64_t>(series.size()) / kBlock;
+    if (want > have) {
+      blocks.resize(static_cast<size_t>(want));
+      const double* y = series.data();
+#pragma omp parallel for schedule(static) if (want - have > 4096)
+      for (int64_t b = have; b < want; ++b) blocks[static_cast<size_t>(b)] = ColumnExtent(y, b * kBlock, b * kBlock + kBlock - 1);
+    }
+    return &blocks;
+  }
+
+ private:
+  static constexpr size_t kEntries = 48;
+  std::vector<SeriesBlocks> entries_;
+  uint64_t clock_ = 0;
+};
+
+BlockCache& Blocks() {
+  static BlockCache cache;
+  return cache;
+}
+
 QColor Lightened(QColor c, int divisor) {
   return QColor(255 - (255 - c.red()) / divisor, 255 - (255 - c.green()) / divisor, 255 - (255 - c.blue()) / divisor);
 }
@@ -223,9 +308,13 @@ std::vector<size_t> DrawingOrder(size_t seriesCount, int selectedSeries) {
   return order;
 }
 
-void DrawSeries(std::span<const double> samples, std::span<const double> x, const std::vector<core::CalcStep>& steps,
-                double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect, QPainter& painter,
-                QColor colour, bool print, bool connect, int weight) {
+namespace {
+
+// DrawSeries, with the block extents of the samples when there are any (blocks may be null).
+void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, const std::vector<core::CalcStep>& steps,
+                    double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect,
+                    QPainter& painter, QColor colour, bool print, bool connect, int weight,
+                    const std::vector<Extent>* blocks) {
   const int64_t l = rect.left(), t = rect.top(), r = rect.left() + rect.width();
   const int64_t hb = rect.top() + rect.height() - 2;
   const double kx = static_cast<double>(r - l) / (xMax - xMin);
@@ -279,20 +368,41 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
   };
 
   // The pixel columns of the visible samples: the index rises, so a column's samples are one run.
-  // Galloping search for each run's end keeps this at about log(run) per column.
+  // A run usually ends about as far from its start as the previous one did, so the search for its
+  // end starts there and gallops outwards (forwards or back) before it bisects: a few reads near
+  // one place per column. Reads spread over the whole run would each miss the cache, and a long
+  // series has too many columns for that.
   struct Column {
     int64_t col, first, last;
   };
   std::vector<Column> columns;
+  int64_t runGuess = 1;
   while (k <= end) {
     const int64_t col = colOf(k);
-    int64_t lo = k, step = 1, hi = k + 1;
-    while (hi <= end && colOf(hi) == col) {
-      lo = hi;
-      step *= 2;
-      hi = lo + step;
+    // colOf(lo) == col and hi is beyond the run (hi == end + 1 or colOf(hi) != col).
+    int64_t lo = k, hi = end + 1;
+    const int64_t probe = std::min(k + runGuess - 1, end);
+    if (probe > k && colOf(probe) != col) {
+      hi = probe;
+      for (int64_t step = 1; hi - step > k; step *= 2) {
+        const int64_t q = hi - step;
+        if (colOf(q) == col) {
+          lo = q;
+          break;
+        }
+        hi = q;
+      }
+    } else {
+      lo = probe;
+      int64_t step = 1;
+      hi = lo + 1;
+      while (hi <= end && colOf(hi) == col) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+      }
+      hi = std::min(hi, end + 1);
     }
-    hi = std::min(hi, end + 1);
     while (hi - lo > 1) {
       const int64_t mid = lo + (hi - lo) / 2;
       if (colOf(mid) == col) {
@@ -302,6 +412,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
       }
     }
     columns.push_back({col, k, lo});
+    runGuess = lo - k + 1;
     k = lo + 1;
   }
 
@@ -315,7 +426,8 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
   std::vector<std::vector<int32_t>> markRows(screenMarks ? columns.size() : 0);
   if (summarise) {
     const int64_t columnCount = static_cast<int64_t>(columns.size());
-    const bool parallel = end - std::max(first, 0) > (int64_t{1} << 18);
+    // With blocks and no marks a column costs a few dozen reads: not worth waking threads for.
+    const bool parallel = end - std::max(first, 0) > (int64_t{1} << 18) && (blocks == nullptr || screenMarks);
     const size_t rowWords = static_cast<size_t>((hb - t) / 64 + 1);
 #pragma omp parallel if (parallel)
     {
@@ -323,7 +435,8 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
 #pragma omp for schedule(dynamic, 16)
       for (int64_t c = 0; c < columnCount; ++c) {
         const Column& column = columns[static_cast<size_t>(c)];
-        extents[static_cast<size_t>(c)] = ColumnExtent(Y, column.first, column.last);
+        extents[static_cast<size_t>(c)] = blocks != nullptr ? ExtentFromBlocks(Y, *blocks, column.first, column.last)
+                                                            : ColumnExtent(Y, column.first, column.last);
         if (!screenMarks) continue;
         std::vector<int32_t>& rows = markRows[static_cast<size_t>(c)];
         for (int64_t j = column.first; j <= column.last; ++j) {
@@ -434,6 +547,15 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
     painter.drawPoints(points.data(), static_cast<int>(points.size()));
     painter.setPen(linePen);
   }
+}
+
+}  // namespace
+
+void DrawSeries(std::span<const double> samples, std::span<const double> x, const std::vector<core::CalcStep>& steps,
+                double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect, QPainter& painter,
+                QColor colour, bool print, bool connect, int weight) {
+  DrawSeriesOver(samples, x, steps, xMin, xMax, first, last, yMax, yMin, rect, painter, colour, print, connect, weight,
+                 nullptr);
 }
 
 void DrawRoughnessOverlay(std::span<const double> samples, std::span<const double> x,
@@ -626,8 +748,16 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
     const QColor c = ToQColor(tab::SeriesColor(i));
     painter.setPen(seriesPen(c));
     painter.setBrush(c);
-    DrawSeries(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, model.m_visibleFirst,
-               model.m_visibleLast, vyMax, vyMin, rect, painter, c, print, options.lineWidth != 0, weight);
+    // Only the screen uses column extents; the blocks are kept for what the screen shows.
+    BlockCache& cache = Blocks();
+    std::unique_lock lock(cache.mutex, std::defer_lock);
+    const std::vector<Extent>* blocks = nullptr;
+    if (!print) {
+      lock.lock();
+      blocks = cache.BlocksOf(model.m_displayedSeries[i]);
+    }
+    DrawSeriesOver(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, model.m_visibleFirst,
+                   model.m_visibleLast, vyMax, vyMin, rect, painter, c, print, options.lineWidth != 0, weight, blocks);
   }
 
   if (!print) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "core/utilities.h"
+#include "tab/live_update_reader.h"
 #include "tab/tab_model.h"
 #include "tab/widgets/plot_renderer.h"
 #include "tests/widgets/recording_paint_device.h"
@@ -137,6 +138,143 @@ TEST_F(PlotRenderTest, EveryColumnCoversTheExtentOfItsSamples) {
     }
   }
   EXPECT_GT(checkedColumns, kWidth - 2);
+}
+
+// Samples spaced unevenly, from thousands per pixel column to several columns per sample: each
+// column still gets exactly one vertical line over the extent of its own samples, none where its
+// samples share one row.
+TEST_F(PlotRenderTest, UnevenlySpacedSamplesKeepToTheirColumns) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const size_t n = 120000;
+  std::vector<double> x(n), y(n);
+  double at = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    // Blocks of 6000 samples: dense, less dense, and dense after a dozen jumps of several columns.
+    const size_t block = (i / 6000) % 3;
+    double spacing = block == 1 ? 0.02 : 0.001;
+    if (block == 2 && i % 6000 < 12) spacing = 20.0;
+    at += spacing * (0.2 + unit(random));
+    x[i] = at;
+    y[i] = std::sin(static_cast<double>(i) / 700.0) + 0.4 * (unit(random) - 0.5);
+  }
+  const double xMin = x.front(), xMax = x.back();
+  device.Clear();
+  {
+    QPainter painter(&device);
+    painter.setPen(QPen(Qt::black, 0));
+    DrawSeries(y, x, {}, xMin, xMax, 0, static_cast<int>(n - 1), 2.0, -2.0, QRect(0, 0, kWidth, kHeight), painter,
+               Qt::black, false, true, 1);
+  }
+  const double kx = kWidth / (xMax - xMin);
+  const double ky = (kHeight - 2) / 4.0;
+  std::vector<int> top(kWidth + 1, INT32_MAX), bottom(kWidth + 1, INT32_MIN);
+  for (size_t i = 0; i < n; ++i) {
+    const auto col = static_cast<size_t>((x[i] - xMin) * kx);
+    const int py = (kHeight - 2) - static_cast<int>((y[i] + 2.0) * ky);
+    top[col] = std::min(top[col], py);
+    bottom[col] = std::max(bottom[col], py);
+  }
+  std::vector<std::vector<QLineF>> vertical(kWidth + 1);
+  for (const DrawCall& c : device.Calls()) {
+    if (c.kind != DrawCall::Line || !IsVertical(c)) continue;
+    const auto col = static_cast<size_t>(c.line.x1());
+    ASSERT_LE(col, static_cast<size_t>(kWidth));
+    vertical[col].push_back(c.line);
+  }
+  int emptyColumns = 0, singleRowColumns = 0, tallColumns = 0;
+  for (size_t col = 0; col <= static_cast<size_t>(kWidth); ++col) {
+    if (top[col] > bottom[col]) {
+      ++emptyColumns;
+      EXPECT_TRUE(vertical[col].empty()) << "column " << col;
+    } else if (top[col] == bottom[col]) {
+      ++singleRowColumns;
+      EXPECT_TRUE(vertical[col].empty()) << "column " << col;
+    } else {
+      ++tallColumns;
+      ASSERT_EQ(vertical[col].size(), 1u) << "column " << col;
+      const QLineF& line = vertical[col].front();
+      EXPECT_EQ(std::min(line.y1(), line.y2()), top[col]) << "column " << col;
+      EXPECT_EQ(std::max(line.y1(), line.y2()), bottom[col]) << "column " << col;
+    }
+  }
+  // The spacing covers every case: columns without samples, with one row, and with many.
+  EXPECT_GT(emptyColumns, 10);
+  EXPECT_GT(singleRowColumns, 10);
+  EXPECT_GT(tallColumns, 100);
+}
+
+// The plot keeps what it learnt of a series' samples from repaint to repaint; after samples were
+// appended, and in a zoomed view whose ends fall anywhere, each column whose samples are all valid
+// still shows exactly their extent: one vertical line, none where they share one row.
+TEST_F(PlotRenderTest, ColumnsShowTheirExtentAfterAppendsAndInAZoomedView) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto sample = [&](size_t i) { return std::sin(static_cast<double>(i) / 4000.0) + 0.2 * unit(random); };
+  std::vector<double> samples(100003);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = sample(i);
+  model.AddSeriesSet({samples}, {L"grows"});
+  model.m_seriesCountAtLoad = 1;
+  const PlotOptions options = Options(2, 10, 5);
+
+  auto check = [&](const char* when) {
+    const auto& y = model.m_displayedSeries[0];
+    const auto& x = model.m_indexX;
+    const double kx = static_cast<double>(kWidth) / (model.m_viewXMax - model.m_viewXMin);
+    const double ky = static_cast<double>(kHeight - 2) / (model.m_viewYMax - model.m_viewYMin);
+    std::vector<int> top(kWidth + 1, INT32_MAX), bottom(kWidth + 1, INT32_MIN);
+    std::vector<bool> valid(kWidth + 1, true);
+    const size_t last = std::min(static_cast<size_t>(model.m_visibleLast), y.size() - 1);
+    for (size_t i = static_cast<size_t>(model.m_visibleFirst); i <= last; ++i) {
+      const auto col = static_cast<size_t>((x[i] - model.m_viewXMin) * kx);
+      ASSERT_LE(col, static_cast<size_t>(kWidth)) << when;
+      if (!std::isfinite(y[i])) {
+        valid[col] = false;
+        continue;
+      }
+      const int py = (kHeight - 2) - static_cast<int>((y[i] - model.m_viewYMin) * ky);
+      top[col] = std::min(top[col], py);
+      bottom[col] = std::max(bottom[col], py);
+    }
+    Render(options);
+    std::vector<std::vector<QLineF>> vertical(kWidth + 1);
+    for (const DrawCall& c : device.Calls()) {
+      if (c.kind == DrawCall::Line && IsVertical(c) && c.line.x1() >= 0 && c.line.x1() <= kWidth) {
+        vertical[static_cast<size_t>(c.line.x1())].push_back(c.line);
+      }
+    }
+    int tall = 0;
+    for (size_t col = 0; col <= static_cast<size_t>(kWidth); ++col) {
+      if (!valid[col] || top[col] > bottom[col]) continue;
+      if (top[col] == bottom[col]) {
+        EXPECT_TRUE(vertical[col].empty()) << when << ", column " << col;
+        continue;
+      }
+      ++tall;
+      ASSERT_EQ(vertical[col].size(), 1u) << when << ", column " << col;
+      EXPECT_EQ(std::min(vertical[col][0].y1(), vertical[col][0].y2()), top[col]) << when << ", column " << col;
+      EXPECT_EQ(std::max(vertical[col][0].y1(), vertical[col][0].y2()), bottom[col]) << when << ", column " << col;
+    }
+    EXPECT_GT(tall, kWidth / 2) << when;
+  };
+
+  check("loaded");
+  size_t next = samples.size();
+  for (int step = 0; step < 4; ++step) {
+    tab::UpdateChunk chunk;
+    chunk.kind = tab::UpdateChunk::Kind::Data;
+    chunk.series.assign(1, std::vector<double>(777 + 301 * static_cast<size_t>(step)));
+    for (double& v : chunk.series[0]) v = sample(next++) + 0.5;
+    if (step == 2) chunk.series[0][100] = std::nan("");
+    ASSERT_TRUE(model.ApplyUpdateChunk(chunk));
+    check("appended");
+  }
+  // Zoomed in: the visible samples start and end inside the plot's summaries, not at their edges.
+  model.m_viewXMin = 1001.3;
+  model.m_viewXMax = 60017.7;
+  model.m_visibleFirst = 1000;
+  model.m_visibleLast = 60017;
+  check("zoomed");
 }
 
 // The per-column summary (screen) and the sample-by-sample pass (print, where every sample here
