@@ -36,13 +36,14 @@ bench: configure
 sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DSG_SANITIZE=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
-# Fuzz targets (libFuzzer, clang): each fuzz/*_fuzz.cpp runs FUZZ_SECONDS seconds.
+# Fuzz targets (libFuzzer, clang): each fuzz/*_fuzz.cpp runs FUZZ_SECONDS seconds, FUZZ_JOBS of them
+# at once (one per core by default); logs and findings land in build-fuzz/fuzz-logs/.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DSG_FUZZ=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
-	set -e; for f in build-fuzz/fuzz/*_fuzz; do mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) fuzz/seeds/$$(basename $$f); done
+	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz
