@@ -7,6 +7,9 @@ namespace core::data_file_detail {
 // Gives a column room for n doubles, backed by huge pages where the system offers them, so that
 // filling millions of values takes a few page faults instead of thousands.
 void ReserveLargeColumn(std::vector<double>& column, size_t n);
+// As ReserveLargeColumn, and maps the room's pages at once, on several threads: for a column that
+// is filled as a whole right after (a result, a raw-double read), not one that may stay short.
+void PopulateLargeColumn(std::vector<double>& column, size_t n);
 
 }  // namespace core::data_file_detail
 

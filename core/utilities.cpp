@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -133,17 +134,61 @@ bool ReadTextFileLines(const std::wstring& path, std::vector<std::wstring>& line
   return true;
 }
 
+namespace {
+
+// Reads [offset, offset + length) of fd into destination; returns the bytes read (fewer at the end
+// of the file or on an error, which errno then tells).
+uint64_t ReadFileRange(int fd, unsigned char* destination, uint64_t offset, uint64_t length) {
+  uint64_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::pread(fd, destination + done, static_cast<size_t>(length - done),
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<uint64_t>(got);
+  }
+  return done;
+}
+
+// Reads the first `length` bytes of fd, in pieces on several threads: copying a large file out of
+// the page cache is otherwise one core's work. Returns the bytes read up to the first short piece
+// and, in error, that piece's errno (0 at a premature end of the file).
+uint64_t ReadFileStart(int fd, unsigned char* destination, uint64_t length, int& error) {
+  constexpr uint64_t kPiece = uint64_t{8} << 20;
+  const auto pieces = static_cast<int64_t>((length + kPiece - 1) / kPiece);
+  std::vector<uint64_t> got(static_cast<size_t>(pieces));
+  std::vector<int> errors(static_cast<size_t>(pieces));
+#pragma omp parallel for schedule(dynamic) if (pieces > 1)
+  for (int64_t i = 0; i < pieces; ++i) {
+    const uint64_t offset = static_cast<uint64_t>(i) * kPiece;
+    const uint64_t want = length - offset < kPiece ? length - offset : kPiece;
+    errno = 0;
+    got[static_cast<size_t>(i)] = ReadFileRange(fd, destination + offset, offset, want);
+    errors[static_cast<size_t>(i)] = got[static_cast<size_t>(i)] < want ? errno : 0;
+  }
+  uint64_t read = 0;
+  error = 0;
+  for (int64_t i = 0; i < pieces; ++i) {
+    read += got[static_cast<size_t>(i)];
+    if (read < std::min(length, static_cast<uint64_t>(i + 1) * kPiece)) {
+      error = errors[static_cast<size_t>(i)];
+      break;
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
 bool ReadBinaryDoubles(const std::wstring& path, std::vector<std::vector<double>>& series) {
   series.resize(1);
   std::vector<double>& values = series.front();
   const std::string native = NativePath(path);
   uint64_t size = 0;
-  const int fd = OpenRegularFile(native, nullptr, &size);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-  if (!f) {
+  const FileDescriptor file(OpenRegularFile(native, nullptr, &size));
+  if (file.get() < 0) {
     // A file that does not open, or is no regular file, is a failure, not an empty series.
     const int err = errno;
-    if (fd >= 0) ::close(fd);
     Log("filehandling:read:bin:failed", LOG_WARNING)
         << "Failed to read file \"" << native << "\": " << ErrorText(err) << std::endl;
     series.clear();
@@ -152,25 +197,16 @@ bool ReadBinaryDoubles(const std::wstring& path, std::vector<std::vector<double>
   const uint64_t expected = size / 8 * 8;
   // The size comes from the file: a sparse file may claim far more than the machine holds.
   if (!FitsInMemory(expected)) {
-    std::fclose(f);
     Log("filehandling:read:bin:failed", LOG_WARNING)
         << "Failed to read file \"" << native << "\": " << expected << " B do not fit in memory" << std::endl;
     series.clear();
     return false;
   }
-  data_file_detail::ReserveLargeColumn(values, expected / 8);
+  data_file_detail::PopulateLargeColumn(values, expected / 8);
   values.assign(expected / 8, 0.0);
-  uint64_t read = 0;
-  errno = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(values.data());
-  while (read < expected) {
-    const size_t got = std::fread(bytes + read, 1, static_cast<size_t>(expected - read), f);
-    if (got == 0) break;
-    read += got;
-  }
-  std::fclose(f);
+  int err = 0;
+  const uint64_t read = ReadFileStart(file.get(), reinterpret_cast<unsigned char*>(values.data()), expected, err);
   if (read < expected) {
-    const int err = errno;
     Log("filehandling:read:bin:failed", LOG_WARNING)
         << "Failed to read " << expected << " B from file \"" << native << "\": read " << read
         << " B: " << ErrorText(err) << std::endl;

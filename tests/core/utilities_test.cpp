@@ -230,6 +230,21 @@ TEST_F(UtilitiesTest, ReadBinaryDoubles) {
   EXPECT_EQ(Warnings(), std::vector<std::wstring>{L"Warning: filehandling:read:bin:failed"});
 }
 
+// A file of several read pieces (they go to several threads) and a partial last piece: every
+// value lands at its own place.
+TEST_F(UtilitiesTest, ReadBinaryDoublesOfALargeFile) {
+  const std::string path = folder_ / "large.bin";
+  const size_t n = (size_t{5} << 20) / 2 + 3;  // 2.5 pieces of 8 MB and 24 bytes
+  std::vector<double> values(n);
+  for (size_t i = 0; i < n; ++i) values[i] = static_cast<double>(i) * 0.5 - 7.0;
+  WriteFileBytes(path, std::string(reinterpret_cast<const char*>(values.data()), n * 8) + "\x02\x03");
+  std::vector<std::vector<double>> series;
+  ASSERT_TRUE(core::ReadBinaryDoubles(platform_path(path), series));
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_TRUE(series[0] == values);
+  EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(UtilitiesTest, RemoveFileAndByteSize) {
   const std::string path = folder_ / "gone.txt";
   WriteFileBytes(path, "abc");
