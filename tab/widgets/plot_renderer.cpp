@@ -11,11 +11,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <omp.h>
 
 #include "calc/calc_step_fractions.h"
 #include "calc/double_to_int.h"
@@ -375,83 +378,129 @@ void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, 
   struct Column {
     int64_t col, first, last;
   };
-  std::vector<Column> columns;
-  int64_t runGuess = 1;
-  while (k <= end) {
-    const int64_t col = colOf(k);
-    // colOf(lo) == col and hi is beyond the run (hi == end + 1 or colOf(hi) != col).
-    int64_t lo = k, hi = end + 1;
-    const int64_t probe = std::min(k + runGuess - 1, end);
-    if (probe > k && colOf(probe) != col) {
-      hi = probe;
-      for (int64_t step = 1; hi - step > k; step *= 2) {
-        const int64_t q = hi - step;
-        if (colOf(q) == col) {
-          lo = q;
-          break;
+  auto findColumns = [&](int64_t from, int64_t to, std::vector<Column>& found) {
+    int64_t runGuess = 1;
+    int64_t j = from;
+    while (j <= to) {
+      const int64_t col = colOf(j);
+      // colOf(lo) == col and hi is beyond the run (hi == to + 1 or colOf(hi) != col).
+      int64_t lo = j, hi = to + 1;
+      const int64_t probe = std::min(j + runGuess - 1, to);
+      if (probe > j && colOf(probe) != col) {
+        hi = probe;
+        for (int64_t step = 1; hi - step > j; step *= 2) {
+          const int64_t q = hi - step;
+          if (colOf(q) == col) {
+            lo = q;
+            break;
+          }
+          hi = q;
         }
-        hi = q;
-      }
-    } else {
-      lo = probe;
-      int64_t step = 1;
-      hi = lo + 1;
-      while (hi <= end && colOf(hi) == col) {
-        lo = hi;
-        step *= 2;
-        hi = lo + step;
-      }
-      hi = std::min(hi, end + 1);
-    }
-    while (hi - lo > 1) {
-      const int64_t mid = lo + (hi - lo) / 2;
-      if (colOf(mid) == col) {
-        lo = mid;
       } else {
-        hi = mid;
+        lo = probe;
+        int64_t step = 1;
+        hi = lo + 1;
+        while (hi <= to && colOf(hi) == col) {
+          lo = hi;
+          step *= 2;
+          hi = lo + step;
+        }
+        hi = std::min(hi, to + 1);
       }
+      while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (colOf(mid) == col) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      found.push_back({col, j, lo});
+      runGuess = lo - j + 1;
+      j = lo + 1;
     }
-    columns.push_back({col, k, lo});
-    runGuess = lo - k + 1;
-    k = lo + 1;
-  }
+  };
 
-  // Extent of each column and whether all its samples are valid; columns are independent, so long
-  // ranges share the work between threads. Only the screen without marks uses it.
+  // Extent of each column and whether all its samples are valid; only the screen uses it.
   // On screen the marks of a column are its distinct rows; they are found here too, with a bitmap
-  // of the plot's rows per thread.
+  // of the plot's rows.
   const bool summarise = !print;
   const bool screenMarks = summarise && marks;
-  std::vector<Extent> extents(summarise ? columns.size() : 0);
-  std::vector<std::vector<int32_t>> markRows(screenMarks ? columns.size() : 0);
-  if (summarise) {
-    const int64_t columnCount = static_cast<int64_t>(columns.size());
-    // With blocks and no marks a column costs a few dozen reads: not worth waking threads for.
-    const bool parallel = end - std::max(first, 0) > (int64_t{1} << 18) && (blocks == nullptr || screenMarks);
-    const size_t rowWords = static_cast<size_t>((hb - t) / 64 + 1);
-#pragma omp parallel if (parallel)
-    {
+  const size_t rowWords = static_cast<size_t>((hb - t) / 64 + 1);
+  auto summariseColumn = [&](const Column& column, Extent& extent, std::vector<int32_t>& rows,
+                             std::vector<uint64_t>& rowBits) {
+    extent = blocks != nullptr ? ExtentFromBlocks(Y, *blocks, column.first, column.last)
+                               : ColumnExtent(Y, column.first, column.last);
+    if (!screenMarks) return;
+    for (int64_t j = column.first; j <= column.last; ++j) {
+      const double y = Y[j];
+      if (!IsValidSample(y)) continue;
+      const int64_t py = pyOf(y);
+      if (py < t || py > hb) continue;
+      const auto row = static_cast<uint64_t>(py - t);
+      const uint64_t bit = uint64_t{1} << (row & 63);
+      if (rowBits[row >> 6] & bit) continue;
+      rowBits[row >> 6] |= bit;
+      rows.push_back(static_cast<int32_t>(row));
+    }
+    for (int32_t row : rows) rowBits[static_cast<size_t>(row) >> 6] = 0;
+  };
+
+  std::vector<Column> columns;
+  std::vector<Extent> extents;
+  std::vector<std::vector<int32_t>> markRows;
+  // A long visible range is cut into pieces of whole pixel columns that threads search and
+  // summarise side by side: the reads at the columns' ends go to memory far apart, and waiting
+  // for them is most of what a repaint of a long series costs.
+  const int pieces = summarise && end - k > (int64_t{1} << 18) ? std::max(1, omp_get_max_threads()) : 1;
+  if (pieces == 1) {
+    findColumns(k, end, columns);
+    if (summarise) {
+      extents.resize(columns.size());
+      markRows.resize(screenMarks ? columns.size() : 0);
+      std::vector<int32_t> unused;
       std::vector<uint64_t> rowBits(screenMarks ? rowWords : 0, 0);
-#pragma omp for schedule(dynamic, 16)
-      for (int64_t c = 0; c < columnCount; ++c) {
-        const Column& column = columns[static_cast<size_t>(c)];
-        extents[static_cast<size_t>(c)] = blocks != nullptr ? ExtentFromBlocks(Y, *blocks, column.first, column.last)
-                                                            : ColumnExtent(Y, column.first, column.last);
-        if (!screenMarks) continue;
-        std::vector<int32_t>& rows = markRows[static_cast<size_t>(c)];
-        for (int64_t j = column.first; j <= column.last; ++j) {
-          const double y = Y[j];
-          if (!IsValidSample(y)) continue;
-          const int64_t py = pyOf(y);
-          if (py < t || py > hb) continue;
-          const auto row = static_cast<uint64_t>(py - t);
-          const uint64_t bit = uint64_t{1} << (row & 63);
-          if (rowBits[row >> 6] & bit) continue;
-          rowBits[row >> 6] |= bit;
-          rows.push_back(static_cast<int32_t>(row));
+      for (size_t c = 0; c < columns.size(); ++c)
+        summariseColumn(columns[c], extents[c], screenMarks ? markRows[c] : unused, rowBits);
+    }
+  } else {
+    // Piece p starts at the first sample of column firstCol + span * p / pieces.
+    const int64_t firstCol = colOf(k), span = colOf(end) - firstCol + 1;
+    std::vector<int64_t> starts(static_cast<size_t>(pieces) + 1, end + 1);
+    starts[0] = k;
+    for (int p = 1; p < pieces; ++p) {
+      const int64_t boundary = firstCol + span * p / pieces;
+      int64_t lo = starts[static_cast<size_t>(p) - 1], hi = end + 1;
+      while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (colOf(mid) < boundary) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
         }
-        for (int32_t row : rows) rowBits[static_cast<size_t>(row) >> 6] = 0;
       }
+      starts[static_cast<size_t>(p)] = lo;
+    }
+    struct Piece {
+      std::vector<Column> columns;
+      std::vector<Extent> extents;
+      std::vector<std::vector<int32_t>> markRows;
+    };
+    std::vector<Piece> found(static_cast<size_t>(pieces));
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int p = 0; p < pieces; ++p) {
+      Piece& piece = found[static_cast<size_t>(p)];
+      findColumns(starts[static_cast<size_t>(p)], starts[static_cast<size_t>(p) + 1] - 1, piece.columns);
+      piece.extents.resize(piece.columns.size());
+      piece.markRows.resize(piece.columns.size());
+      std::vector<uint64_t> rowBits(screenMarks ? rowWords : 0, 0);
+      for (size_t c = 0; c < piece.columns.size(); ++c)
+        summariseColumn(piece.columns[c], piece.extents[c], piece.markRows[c], rowBits);
+    }
+    for (Piece& piece : found) {
+      columns.insert(columns.end(), piece.columns.begin(), piece.columns.end());
+      extents.insert(extents.end(), piece.extents.begin(), piece.extents.end());
+      if (screenMarks) std::move(piece.markRows.begin(), piece.markRows.end(), std::back_inserter(markRows));
     }
   }
 

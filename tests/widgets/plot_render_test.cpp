@@ -280,39 +280,49 @@ TEST_F(PlotRenderTest, ColumnsShowTheirExtentAfterAppendsAndInAZoomedView) {
 // The per-column summary (screen) and the sample-by-sample pass (print, where every sample here
 // lies inside the plot) must paint the same pixels, also around invalid samples of every kind.
 TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
+  // The longer series is summarised in pieces on several threads; the pieces meet between columns.
+  for (const size_t n : {size_t{50000}, size_t{400000}}) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+      x[i] = static_cast<double>(i + 1);
+      y[i] = std::cos(static_cast<double>(i) / 3000.0) + 0.5 * noise(random);
+    }
+    const double invalid[] = {core::InvalidValue, -DBL_MAX, std::nan(""), HUGE_VAL, -HUGE_VAL, DBL_MIN, DBL_MIN / 4};
+    size_t at = 7;
+    for (double bad : invalid) {
+      for (int run = 0; run < 3; ++run) y[at + static_cast<size_t>(run) * 41] = bad;
+      at += 6997;
+    }
+    y[n - 1] = std::nan("");
+    auto paint = [&](bool print, bool connect, int weight) {
+      QImage image(kWidth, kHeight, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setPen(QPen(Qt::black, 0));
+      painter.setBrush(Qt::black);
+      DrawSeries(y, x, {}, 1.0, static_cast<double>(n), 0, static_cast<int>(n - 1), 2.0, -2.0,
+                 QRect(0, 0, kWidth, kHeight), painter, Qt::black, print, connect, weight);
+      painter.end();
+      return image;
+    };
+    const struct {
+      bool connect;
+      int weight;
+    } forms[] = {{true, 1}, {true, 0}, {true, 3}, {false, 1}, {false, 2}};
+    for (const auto& form : forms) {
+      EXPECT_TRUE(paint(false, form.connect, form.weight) == paint(true, form.connect, form.weight))
+          << n << " samples, connect " << form.connect << " weight " << form.weight;
+    }
+  }
+  const size_t n = 50000;
   std::mt19937 random(11);
   std::uniform_real_distribution<double> noise(-1.0, 1.0);
-  const size_t n = 50000;
   std::vector<double> x(n), y(n);
   for (size_t i = 0; i < n; ++i) {
     x[i] = static_cast<double>(i + 1);
     y[i] = std::cos(static_cast<double>(i) / 3000.0) + 0.5 * noise(random);
-  }
-  const double invalid[] = {core::InvalidValue, -DBL_MAX, std::nan(""), HUGE_VAL, -HUGE_VAL, DBL_MIN, DBL_MIN / 4};
-  size_t at = 7;
-  for (double bad : invalid) {
-    for (int run = 0; run < 3; ++run) y[at + static_cast<size_t>(run) * 41] = bad;
-    at += 6997;
-  }
-  y[n - 1] = std::nan("");
-  auto paint = [&](bool print, bool connect, int weight) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::black);
-    DrawSeries(y, x, {}, 1.0, static_cast<double>(n), 0, static_cast<int>(n - 1), 2.0, -2.0,
-               QRect(0, 0, kWidth, kHeight), painter, Qt::black, print, connect, weight);
-    painter.end();
-    return image;
-  };
-  const struct {
-    bool connect;
-    int weight;
-  } forms[] = {{true, 1}, {true, 0}, {true, 3}, {false, 1}, {false, 2}};
-  for (const auto& form : forms) {
-    EXPECT_TRUE(paint(false, form.connect, form.weight) == paint(true, form.connect, form.weight))
-        << "connect " << form.connect << " weight " << form.weight;
   }
   // The sub-range form: only samples 1000..2000 are visited.
   QImage part(kWidth, kHeight, QImage::Format_RGB32);
