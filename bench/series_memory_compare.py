@@ -116,11 +116,17 @@ def batch_gaussian(program, folder, env, repeats):
         y = np.fromfile(src)
         scipy.signal.oaconvolve(y, kernel, mode="same").tofile(ref_out)
 
-    floor = float("inf")
+    # The program's output is durable (flushed to the disk before it replaces the target); the
+    # same pipeline made durable is timed too, so that the flush is on both sides.
+    floor = flushed_floor = float("inf")
     for _ in range(repeats):
         start = time.perf_counter()
         scipy_pipeline()
         floor = min(floor, time.perf_counter() - start)
+        descriptor = os.open(ref_out, os.O_RDONLY)
+        os.fsync(descriptor)
+        os.close(descriptor)
+        flushed_floor = min(flushed_floor, time.perf_counter() - start)
     ref = np.fromfile(ref_out)
     m = len(kernel) // 2
     interior = slice(m, n - m)  # the ends differ by design: ours renormalises, oaconvolve pads 0
@@ -129,6 +135,7 @@ def batch_gaussian(program, folder, env, repeats):
     print(f"Batch \"Gaussian Filter\", cut-off 100 samples, 10^7 samples, .bin to .bin:")
     print(f"  seriograph {with_step[0]:6.2f} s   scipy oaconvolve end to end {floor:6.2f} s   "
           f"ratio {with_step[0] / floor:5.2f} (at most 0.6)   max interior deviation {deviation:.1e}")
+    print(f"  the same pipeline flushed to the disk {flushed_floor:6.2f} s   ratio {with_step[0] / flushed_floor:5.2f}")
     print(f"  fresh memory of the step {step_bytes / 1e6:6.0f} MB   one series {n * 8 / 1e6:.0f} MB   "
           f"ratio {step_bytes / (n * 8):5.2f} (at most 1)")
 
