@@ -449,7 +449,8 @@ def main():
         check(sorted(k for k in mat if not k.startswith("__")) == sorted(names), f"MAT variables {sorted(mat)}")
         check(all(name in mat and same(mat[name], expected[:, [i]]) for i, name in enumerate(names)),
               "the MAT export holds the sample with its step")
-        # The PDF: its title, the overview's heading (in the program's language) and the step.
+        # The PDF: its title, the overview's heading and the step's name, in the program's language
+        # (German; the catalogue's names have no German texts and stay English).
         printed = subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True, text=True, timeout=60).stdout
         for expected_text in (TITLE, "\u00dcbersicht", "Moving Average (Uniform)"):
             check(expected_text in printed, f"{expected_text!r} in the PDF")
