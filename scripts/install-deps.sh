@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev
           libbenchmark-dev libomp-14-dev clang xvfb xauth fonts-dejavu-core locales
-          poppler-utils fonts-liberation2 xdotool)
+          poppler-utils fonts-liberation2 xdotool python3-numpy python3-scipy)
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(python3-numpy python3-scipy python3-pandas octave)
+  packages+=(python3-pandas octave)
 fi
 
 missing=()

@@ -2,18 +2,25 @@
 """The built program driven as a user drives it, under an X server (xvfb-run) with xdotool.
 
 The program runs with empty temporary APPDATA, TR_PERSONAL_FOLDER and HOME (also its working
-folder). The menus carry no access keys, so the script opens the File menu with a click at its
-place in the window's menu bar and walks the menus with the arrow keys; a menu opened from the
-keyboard starts on its first enabled entry, one opened with a click on none.
+folder, where the print dialog proposes its PDF). The menus carry no access keys, so the script
+opens the File menu with a click at its place in the window's menu bar and walks the menus with the
+arrow keys; a menu opened from the keyboard starts on its first enabled entry, one opened with a
+click on none. The tab's buttons sit at fixed places of its dialog-unit layout; the dialogs with Qt
+layouts are walked with Tab and the arrow keys.
 
-Road: open sample I from the Help menu; start a new session (which can be undone); undo with
-Ctrl+Z and save the session, redo with Ctrl+Y and save as another file; undo again with
-Edit > Undo and save as a third file; start a new session; load the saved one; save it again;
-quit with File > Exit. Then from outside: exit code 0 within a bound, no process of ours left, the
-session files hold what each state held and a loaded one saves to the same bytes, no temporary
-file beside them, both settings files written; a second start opens and closes cleanly.
+Road: open sample I from the Help menu; add a moving average to series 1 through its row's edit
+button and the calculation dialog; undo it with Ctrl+Z and save the session, redo it with Ctrl+Y
+and save as another file; export the view as a text table and as a MAT file; print it to PDF; start
+a new session and undo that with Edit > Undo, save as a third file; start a new session; load the
+saved one; save it again; quit with File > Exit. Then from outside: exit code 0 within a bound, no
+process of ours left, the session files hold what each state held and a loaded one saves to the
+same bytes, the exports hold the sample with its step (read with numpy and scipy), the PDF shows the
+title, the overview and the step, no temporary file beside them, both settings files written; a
+second start opens and closes cleanly.
 
 Usage: smoke_check.py PROGRAM. Exits 77 (skipped) without xdotool or an X display."""
+import atexit
+import glob
 import os
 import shutil
 import struct
@@ -21,7 +28,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import atexit
+
+import numpy as np
+import scipy.io
 
 STARTED = []  # our program processes, ended when the check ends early
 
@@ -35,15 +44,25 @@ def end_started():
 
 BOUND = 20.0  # seconds for any one thing the program is waited for; a hang, not a slow answer
 
+# Places in the first-run main window (1024 x 640), from its top-left corner: the edit button of
+# the series list's first row and the tab's Export button (their dialog-unit places in the tab).
+EDIT_BUTTON_ROW_1 = (886, 483)
+EXPORT_BUTTON = (889, 596)
+
+WINDOW = 11  # the moving average's window, the operation's default
+MOVING_AVERAGE_ID = 7  # the persistent operation id of Moving Average (Uniform)
+TITLE = "Surface profile"
+
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout
 
 
 def windows():
-    """Visible top-level windows of the display as (id, name, x, y, width, height)."""
+    """Visible top-level windows of the display as (id, name, x, y, width, height). Only the
+    root's children: a widget that got a native window of its own is no top-level window."""
     found = []
-    for line in xdotool("search", "--onlyvisible", "--name", "").split():
+    for line in xdotool("search", "--maxdepth", "1", "--onlyvisible", "--name", "").split():
         geometry = xdotool("getwindowgeometry", "--shell", line)
         values = dict(entry.split("=", 1) for entry in geometry.split() if "=" in entry)
         name = xdotool("getwindowname", line).strip()
@@ -142,6 +161,20 @@ class Session:
             time.sleep(0.1)
         return False
 
+    def click(self, place):
+        """A click at a place of the main window, given from its top-left corner."""
+        xdotool("mousemove", self.main[2] + place[0], self.main[3] + place[1], "click", "1")
+
+    def dialog(self, what, before):
+        """The one new top-level window beside those of `before`, focused."""
+        known = {w[0] for w in before}
+        found = wait_for(what, lambda: [w for w in windows() if w[0] not in known and not self.is_file_menu(w)])
+        xdotool("windowfocus", "--sync", found[0][0])
+        return found[0]
+
+    def wait_closed(self, what, window):
+        wait_for(f"{what} to close", lambda: not [w for w in windows() if w[0] == window[0]])
+
     def file_dialog(self, path):
         """Types a path into the file dialog that the last command opened."""
         dialog = wait_for("a file dialog", lambda: [w for w in windows() if w[0] != self.main[0]])
@@ -149,6 +182,52 @@ class Session:
         xdotool("type", "--delay", "5", path)
         xdotool("key", "Return")
         wait_for("the file dialog to close", lambda: len(windows()) == 1)
+
+    def add_moving_average(self):
+        """Row 1's edit button opens the calculation dialog on its name edit. Tab order there: name,
+        steps, output, (the greyed step buttons), package, operation, description, parameters,
+        Default, (Help greyed), Add, Update, favorite name, (greyed Save and Delete), Manage...,
+        Apply, OK. The package combo takes Down as a choice: Moving Averages follows Basics, and
+        its first operation is Moving Average (Uniform); Default fills in its window."""
+        before = windows()
+        self.click(EDIT_BUTTON_ROW_1)
+        dialog = self.dialog("the calculation dialog", before)
+        for keys in (["Tab"] * 3, ["Down"], ["Tab"] * 4, ["space"], ["Tab"], ["space"], ["Tab"] * 5, ["space"]):
+            xdotool("key", *keys)
+        self.wait_closed("the calculation dialog", dialog)
+
+    def export(self, mode_downs):
+        """The tab's Export... button; its dialog starts on Print, the first of its choices; Enter
+        is OK. Returns the dialog's window."""
+        before = windows()
+        self.click(EXPORT_BUTTON)
+        dialog = self.dialog("the export dialog", before)
+        if mode_downs:
+            xdotool("key", *["Down"] * mode_downs)
+        xdotool("key", "Return")
+        return dialog
+
+    def export_to_file(self, path):
+        dialog = self.export(1)  # Export to file
+        self.wait_closed("the export dialog", dialog)
+        self.file_dialog(path)
+
+    def print_to_pdf(self, title):
+        """Print, with the label editor that a tab with its first labels offers (x label, y label,
+        title; Enter is OK), then Qt's print dialog, whose only printer here writes a PDF into
+        the working folder; Enter prints."""
+        before = windows()
+        export = self.export(0)
+        editor = self.dialog("the label editor", before + [export])
+        xdotool("type", "--delay", "5", "Position")
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "5", "Height")
+        xdotool("key", "Tab", "ctrl+a")
+        xdotool("type", "--delay", "5", title)
+        xdotool("key", "Return")
+        printing = self.dialog("the print dialog", before + [export, editor])
+        xdotool("key", "Return")
+        self.wait_closed("the print dialog", printing)
 
     def exit(self):
         self.menu(0, 0, up=True)  # File > Exit, the last entry
@@ -184,16 +263,101 @@ def session_tabs(path):
     return captions, records
 
 
+def record_series(record):
+    """The series of a tab-state record as (name, loaded, displayed, steps), each step as
+    (operation id, parameters)."""
+    at = 0
+
+    def take(fmt):
+        nonlocal at
+        values = struct.unpack_from(fmt, record, at)
+        at += struct.calcsize(fmt)
+        return values
+
+    def text():
+        nonlocal at
+        (n,) = take("<i")
+        at += n
+        return record[at - n:at].decode("utf-8")
+
+    for _ in range(4):  # x label, y label, title, file name
+        text()
+    (marker,) = take("<i")
+    if marker == -1:  # the view follows
+        take("<4d")
+        (count,) = take("<i")
+    else:
+        count = marker
+    (samples,) = take("<i")
+    series = []
+    for _ in range(count):
+        name = text()
+        take("<i")  # checked
+        loaded = np.array(take(f"<{samples}d"))
+        displayed = np.array(take(f"<{samples}d"))
+        (k,) = take("<i")
+        steps = []
+        for _ in range(k):
+            (operation,) = take("<i")
+            steps.append((operation, text()))
+            text()  # output
+        series.append((name, loaded, displayed, steps))
+    return series
+
+
+def moving_average(z, window):
+    """Mean of `window` samples about each sample; towards the ends the growing odd windows 1, 3,
+    ... centred on the sample, as the operation defines them."""
+    k = (window - 1) // 2
+    out = np.empty_like(z)
+    out[k:len(z) - k] = np.convolve(z, np.ones(window) / window, mode="valid")
+    for j in range(k):
+        out[j] = z[:2 * j + 1].mean()
+        out[len(z) - 1 - j] = z[len(z) - 1 - 2 * j:].mean()
+    return out
+
+
+def same(a, b):
+    return a.shape == b.shape and np.allclose(a, b, rtol=0.0, atol=1e-12)
+
+
+def pdf_complete(home):
+    """The one PDF in the home folder once its writer has finished it, else None."""
+    found = glob.glob(os.path.join(home, "*.pdf"))
+    if len(found) != 1:
+        return None
+    with open(found[0], "rb") as f:
+        return found[0] if f.read().rstrip().endswith(b"%%EOF") else None
+
+
 def main():
     if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
         print("xdotool or an X display missing: skipped")
         sys.exit(77)
     program = os.path.abspath(sys.argv[1])
+    # Help > Open Sample Dataset I opens the copy beside the program.
+    sample = np.loadtxt(os.path.join(os.path.dirname(program), "Documentation", "profile.txt"), skiprows=1)
+    names = ["Primary", "Waviness", "Roughness"]
+    expected = sample.copy()
+    expected[:, 0] = moving_average(sample[:, 0], WINDOW)
     failures = []
 
     def check(condition, what):
         if not condition:
             failures.append(what)
+
+    def check_session(path, with_step, what):
+        captions, records = session_tabs(path)
+        check(captions == ["Dataset 1"], f"{what}: session tabs {captions}")
+        series = record_series(records[0]) if len(records) == 1 else []
+        check([s[0] for s in series] == names, f"{what}: series {[s[0] for s in series]}")
+        if len(series) != len(names):
+            return
+        check(all(same(s[1], sample[:, i]) for i, s in enumerate(series)), f"{what}: the loaded samples are the sample's")
+        steps = [(MOVING_AVERAGE_ID, str(WINDOW))] if with_step else []
+        check(series[0][3] == steps and not series[1][3] and not series[2][3], f"{what}: steps {[s[3] for s in series]}")
+        shown = expected if with_step else sample
+        check(all(same(s[2], shown[:, i]) for i, s in enumerate(series)), f"{what}: the displayed samples")
 
     with tempfile.TemporaryDirectory() as home:
         for sub in ("appdata", "docs"):
@@ -208,35 +372,42 @@ def main():
         app.menu(3, 3)
         wait_for("sample I in the recent files", lambda: b"profile.txt" in recent_files(home))
 
-        # File > New Session (Open File, Open Folder, Load Session, Save Session as, New Session;
-        # Save Session is greyed without a session file), which can be undone; Ctrl+Z brings
-        # sample I back, Ctrl+Y the empty session again.
-        app.menu(0, 5)
-        app.answer_yes_if_asked()
+        # A moving average on series 1; Ctrl+Z takes it away again and Ctrl+Y brings it back.
+        app.add_moving_average()
         app.keys("ctrl+z")
         undone_path = os.path.join(home, "undone.sgs")
+        # File menu: Open File, Open Folder, Load Session, (Save Session, greyed without a session
+        # file), Save Session as, New Session, ..., Exit.
         app.menu(0, 4)  # Save Session as...
         app.file_dialog(undone_path)
         wait_for("the undone session file", lambda: os.path.exists(undone_path))
-        captions, records = session_tabs(undone_path)
-        check(captions == ["Dataset 1"] and b"profile.txt" in records[0], "Ctrl+Z brings sample I back")
+        check_session(undone_path, False, "after Ctrl+Z")
         app.keys("ctrl+y")
         redone_path = os.path.join(home, "redone.sgs")
         app.menu(0, 5)  # Save Session as... (Save Session is enabled now)
         app.file_dialog(redone_path)
         wait_for("the redone session file", lambda: os.path.exists(redone_path))
-        captions, records = session_tabs(redone_path)
-        check(captions == ["Dataset 1"] and b"profile.txt" not in records[0], "Ctrl+Y gives the new session")
+        check_session(redone_path, True, "after Ctrl+Y")
 
-        # Undo once more, now with Edit > Undo (the first entry of Edit), and save as another file.
+        # The view with its step as a text table, as a MAT file and printed to PDF.
+        text_path, mat_path = os.path.join(home, "view.txt"), os.path.join(home, "view.mat")
+        app.export_to_file(text_path)
+        wait_for("the text export", lambda: os.path.exists(text_path))
+        app.export_to_file(mat_path)
+        wait_for("the MAT export", lambda: os.path.exists(mat_path))
+        app.print_to_pdf(TITLE)
+        pdf_path = wait_for("the printed PDF", lambda: pdf_complete(home))
+
+        # New Session, undone with Edit > Undo (the first entry of Edit), and saved as another file.
+        app.menu(0, 6)
+        app.answer_yes_if_asked()
+        wait_for("the caption without a session", lambda: app.title() == "Seriograph")
         app.menu(1, 0)
-        app.menu(0, 5)
+        app.menu(0, 4)  # Save Session as... (greyed Save Session again)
         app.file_dialog(session_path)
         wait_for("the session file", lambda: os.path.exists(session_path))
         wait_for("the caption with the session", lambda: app.title() == "Seriograph - first.sgs")
-        captions, records = session_tabs(session_path)
-        check(captions == ["Dataset 1"], f"session tabs {captions}")
-        check(len(records) == 1 and b"profile.txt" in records[0], "undo brings sample I back")
+        check_session(session_path, True, "after Edit > Undo")
         saved = open(session_path, "rb").read()
 
         # New Session (now after Save Session, which is enabled), then Load Session.
@@ -258,13 +429,31 @@ def main():
         check(code == 0, f"exit code {code}: {output[-2000:]}")
         check(time.monotonic() - start < BOUND, "ended within the bound")
         check(app.process.poll() is not None, "no process left")
-        # Nothing but the sessions beside the sessions (Qt's file dialogs keep their state in .config).
+        # Nothing but the sessions and exports beside them (Qt's file dialogs keep their state in
+        # .config): no temporary file of a write that was left behind.
         left = sorted(set(os.listdir(home)) - {".config"})
-        check(left == ["appdata", "docs", "first.sgs", "redone.sgs", "undone.sgs"], f"files beside the sessions: {left}")
+        check(left == sorted(["appdata", "docs", "first.sgs", "redone.sgs", "undone.sgs", "view.mat", "view.txt",
+                              os.path.basename(pdf_path)]), f"files beside the sessions and exports: {left}")
         settings = os.path.join(home, "appdata", "Seriograph")
         for name in ("SeriographDisplay.dat", "SeriographCalc.dat"):
             check(os.path.isfile(os.path.join(settings, name)), f"settings file {name} written")
         check(b"first.sgs" in recent_files(home), "the session is among the recent sessions")
+
+        # The exports: the checked series over the whole view, series 1 with its moving average.
+        with open(text_path, encoding="utf-8", newline="") as f:
+            heading = f.readline()
+        check(heading == "\u00a7".join(names) + "\r\n", f"text export heading {heading!r}")
+        table = np.loadtxt(text_path, skiprows=1, delimiter="\t", encoding="utf-8")
+        check(same(table, expected), "the text export holds the sample with its step")
+        mat = scipy.io.loadmat(mat_path)
+        check(sorted(k for k in mat if not k.startswith("__")) == sorted(names), f"MAT variables {sorted(mat)}")
+        check(all(name in mat and same(mat[name], expected[:, [i]]) for i, name in enumerate(names)),
+              "the MAT export holds the sample with its step")
+        # The PDF: its title, the overview's heading and the step's name, in the program's language
+        # (German; the catalogue's names have no German texts and stay English).
+        printed = subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True, text=True, timeout=60).stdout
+        for expected_text in (TITLE, "\u00dcbersicht", "Moving Average (Uniform)"):
+            check(expected_text in printed, f"{expected_text!r} in the PDF")
 
         # A second start with the settings of the first opens and closes cleanly.
         second = Session(program, home)
