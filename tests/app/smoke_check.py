@@ -92,7 +92,14 @@ class Session:
         self.process = subprocess.Popen([program], cwd=home, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
         STARTED.append(self.process)
-        self.main = wait_for("the main window", lambda: self.find_main())
+        self.main = wait_for("the main window", lambda: self.find_main() or self.ended_early())
+
+    def ended_early(self):
+        """Ends the check with the program's own words when it ended before its window showed."""
+        if self.process.poll() is None:
+            return None
+        output = self.process.stdout.read().decode(errors="replace")
+        sys.exit(f"smoke: the program ended with {self.process.returncode} before its window showed: {output[-2000:]}")
 
     def find_main(self):
         for window in windows():
