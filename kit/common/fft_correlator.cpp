@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -137,47 +138,68 @@ void KernelCorrelator::RunFft(std::span<const std::span<const double>> signals,
   const long long n = static_cast<long long>(n_);
   const long long m = static_cast<long long>(halfWidth_);
   const long long block = static_cast<long long>(f.block);
+  const long long step = static_cast<long long>(f.step);
+  const long long blocks = (n + step - 1) / step;
 
-  auto input = AllocateFftw<double>(f.block);
-  auto product = AllocateFftw<fftw_complex>(f.bins);
-  std::vector<FftwBuffer<fftw_complex>> spectra;
-  for (std::size_t s = 0; s < signals.size(); ++s) spectra.push_back(AllocateFftw<fftw_complex>(f.bins));
-  std::vector<FftwBuffer<double>> out;
-  std::vector<const double*> values(pairs.size());
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    out.push_back(AllocateFftw<double>(f.block));
-    values[p] = out[p].get() + m;  // position first + t sits at t + M of the block
-  }
+  // Blocks are independent: threads take whole blocks, each with buffers of its own (FFTW's
+  // execute calls on separate arrays may run side by side). Nothing may be thrown out of the
+  // parallel region, so a failed allocation is carried out of it.
+  std::atomic<bool> outOfMemory{false};
+#pragma omp parallel if (blocks >= 16)
+  {
+    FftwBuffer<double> input;
+    FftwBuffer<fftw_complex> product;
+    std::vector<FftwBuffer<fftw_complex>> spectra;
+    std::vector<FftwBuffer<double>> out;
+    std::vector<const double*> values(pairs.size());
+    bool ready = false;
+    try {
+      input = AllocateFftw<double>(f.block);
+      product = AllocateFftw<fftw_complex>(f.bins);
+      for (std::size_t s = 0; s < signals.size(); ++s) spectra.push_back(AllocateFftw<fftw_complex>(f.bins));
+      for (std::size_t p = 0; p < pairs.size(); ++p) {
+        out.push_back(AllocateFftw<double>(f.block));
+        values[p] = out[p].get() + m;  // position first + t sits at t + M of the block
+      }
+      ready = true;
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
 
-  for (long long first = 0; first < n; first += static_cast<long long>(f.step)) {
-    const long long count = std::min<long long>(static_cast<long long>(f.step), n - first);
-    // The block holds the signal from first - M on.
-    for (std::size_t s = 0; s < signals.size(); ++s) {
-      const double* x = signals[s].data();
-      const long long begin = first - m;
-      if (kind_ == ProfileKind::Open) {
-        const long long lo = std::max<long long>(0, -begin);
-        const long long hi = std::min<long long>(block, n - begin);
-        std::fill(input.get(), input.get() + lo, 0.0);
-        if (hi > lo) std::memcpy(input.get() + lo, x + begin + lo, sizeof(double) * (hi - lo));
-        std::fill(input.get() + std::max(lo, hi), input.get() + block, 0.0);
-      } else {
-        for (long long j = 0; j < block; ++j) input[j] = x[Wrap(begin + j, n)];
+#pragma omp for schedule(static)
+    for (long long b = 0; b < blocks; ++b) {
+      if (!ready || outOfMemory) continue;
+      const long long first = b * step;
+      const long long count = std::min<long long>(step, n - first);
+      // The block holds the signal from first - M on.
+      for (std::size_t s = 0; s < signals.size(); ++s) {
+        const double* x = signals[s].data();
+        const long long begin = first - m;
+        if (kind_ == ProfileKind::Open) {
+          const long long lo = std::max<long long>(0, -begin);
+          const long long hi = std::min<long long>(block, n - begin);
+          std::fill(input.get(), input.get() + lo, 0.0);
+          if (hi > lo) std::memcpy(input.get() + lo, x + begin + lo, sizeof(double) * (hi - lo));
+          std::fill(input.get() + std::max(lo, hi), input.get() + block, 0.0);
+        } else {
+          for (long long j = 0; j < block; ++j) input[j] = x[Wrap(begin + j, n)];
+        }
+        fftw_execute_dft_r2c(f.forward, input.get(), spectra[s].get());
       }
-      fftw_execute_dft_r2c(f.forward, input.get(), spectra[s].get());
-    }
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-      const fftw_complex* a = spectra[pairs[p].signal].get();
-      const fftw_complex* b = f.kernelSpectra[pairs[p].kernel].get();
-      fftw_complex* c = product.get();
-      for (std::size_t i = 0; i < f.bins; ++i) {
-        c[i][0] = a[i][0] * b[i][0] - a[i][1] * b[i][1];
-        c[i][1] = a[i][0] * b[i][1] + a[i][1] * b[i][0];
+      for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const fftw_complex* a = spectra[pairs[p].signal].get();
+        const fftw_complex* k = f.kernelSpectra[pairs[p].kernel].get();
+        fftw_complex* c = product.get();
+        for (std::size_t i = 0; i < f.bins; ++i) {
+          c[i][0] = a[i][0] * k[i][0] - a[i][1] * k[i][1];
+          c[i][1] = a[i][0] * k[i][1] + a[i][1] * k[i][0];
+        }
+        fftw_execute_dft_c2r(f.backward, c, out[p].get());
       }
-      fftw_execute_dft_c2r(f.backward, c, out[p].get());
+      consume(static_cast<std::size_t>(first), static_cast<std::size_t>(count), values);
     }
-    consume(static_cast<std::size_t>(first), static_cast<std::size_t>(count), values);
   }
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 }  // namespace kit

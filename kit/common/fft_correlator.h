@@ -7,7 +7,8 @@
 // Long kernels go through FFTW block by block (overlap-save with blocks of a few times the kernel's
 // length, so the transforms stay small and cache-resident); short kernels are summed directly.
 // Results are handed out in consecutive chunks of positions, so no profile-long array is needed for
-// them.
+// them. The blocks of a long profile are transformed on several threads, so chunks may arrive in
+// any order and side by side.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct CorrelationPair {
 };
 
 // consume(first, count, values): values[p][t] is the correlation of pair p at position first + t.
+// It may be called from several threads at once, each time for other positions.
 using CorrelationConsumer =
     std::function<void(std::size_t first, std::size_t count, const std::vector<const double*>& values)>;
 
@@ -37,7 +39,7 @@ class KernelCorrelator {
   KernelCorrelator(const KernelCorrelator&) = delete;
   KernelCorrelator& operator=(const KernelCorrelator&) = delete;
 
-  // Every signal holds n values. Chunks arrive in increasing order of position.
+  // Every signal holds n values. Every position arrives in exactly one chunk.
   void Run(std::span<const std::span<const double>> signals, std::span<const CorrelationPair> pairs,
            const CorrelationConsumer& consume) const;
 

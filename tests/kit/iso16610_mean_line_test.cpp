@@ -152,9 +152,9 @@ TEST(RegressionFilter, MatchesPointwiseLeastSquaresReference) {
 }
 
 TEST(RegressionFilter, LongProfilesJoinTheirTransformBlocksSeamlessly) {
-  // 5000 samples are worked in several transform blocks; the result must equal the fit made
-  // point by point from the definition (weighted normal equations in long double).
-  const std::size_t n = 5000;
+  // 20000 samples are worked in a few dozen transform blocks, which threads share; the result must
+  // equal the fit made point by point from the definition (weighted normal equations in long double).
+  const std::size_t n = 20000;
   const double dx = 0.001, lc = 0.05;
   std::vector<double> z(n);
   for (std::size_t i = 0; i < n; ++i) z[i] = std::sin(i * 0.0123) * 3.0 + std::cos(i * 0.77) + 1e-3 * (i % 17);
