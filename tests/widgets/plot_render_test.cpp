@@ -281,10 +281,15 @@ TEST_F(PlotRenderTest, ColumnsShowTheirExtentAfterAppendsAndInAZoomedView) {
 // lies inside the plot) must paint the same pixels, also around invalid samples of every kind.
 TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
   // The longer series is summarised in pieces on several threads; the pieces meet between columns.
-  for (const size_t n : {size_t{50000}, size_t{400000}}) {
+  // The shorter one stays for the sub-range form below.
+  size_t n = 0;
+  std::vector<double> x, y;
+  for (const size_t count : {size_t{400000}, size_t{50000}}) {
+    n = count;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    std::vector<double> x(n), y(n);
+    x.assign(n, 0.0);
+    y.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
       x[i] = static_cast<double>(i + 1);
       y[i] = std::cos(static_cast<double>(i) / 3000.0) + 0.5 * noise(random);
@@ -315,14 +320,6 @@ TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
       EXPECT_TRUE(paint(false, form.connect, form.weight) == paint(true, form.connect, form.weight))
           << n << " samples, connect " << form.connect << " weight " << form.weight;
     }
-  }
-  const size_t n = 50000;
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> noise(-1.0, 1.0);
-  std::vector<double> x(n), y(n);
-  for (size_t i = 0; i < n; ++i) {
-    x[i] = static_cast<double>(i + 1);
-    y[i] = std::cos(static_cast<double>(i) / 3000.0) + 0.5 * noise(random);
   }
   // The sub-range form: only samples 1000..2000 are visited.
   QImage part(kWidth, kHeight, QImage::Format_RGB32);
