@@ -360,6 +360,12 @@ void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, 
   int64_t penX = 0, penY = 0;
   bool runOpen = false;
   int64_t rangeTop = 0, rangeBottom = -1;  // the column's drawn y range; empty when top > bottom
+  // The x of the last column that the fast path gave a vertical line, and the rows that line covers.
+  int64_t shownX = INT64_MIN, shownTop = 0, shownBottom = -1;
+  // A thin pen's line between neighbouring columns stays within the rows between its ends, in
+  // those two columns; where both columns' vertical lines already cover those rows it adds no
+  // pixel. In dense noisy data that is most of them, and each line costs the painter.
+  const bool thinPen = painter.pen().widthF() <= 1.0 && !painter.testRenderHint(QPainter::Antialiasing);
 
   auto extendRange = [&](int64_t y) {
     if (rangeTop > rangeBottom) {
@@ -539,9 +545,17 @@ void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, 
       const int64_t pyTop = pyOf(extents[c].highest);
       const int64_t pyBottom = pyOf(extents[c].lowest);
       if (connect) {
-        if (runOpen) lines.Add(penX, penY, px, pyFirst);
+        const int64_t low = std::min(penY, pyFirst), high = std::max(penY, pyFirst);
+        const bool covered = thinPen && pyTop < pyBottom && penX == px - 1 && penX == shownX &&
+                             low >= std::max(shownTop, pyTop) && high <= std::min(shownBottom, pyBottom);
+        if (runOpen && !covered) lines.Add(penX, penY, px, pyFirst);
         runOpen = true;
-        if (pyTop < pyBottom) lines.Add(px, pyTop, px, pyBottom);
+        if (pyTop < pyBottom) {
+          lines.Add(px, pyTop, px, pyBottom);
+          shownX = px;
+          shownTop = pyTop;
+          shownBottom = pyBottom;
+        }
         penX = px;
         penY = pyLast;
         rangeTop = pyTop;
