@@ -214,7 +214,8 @@ Extent ExtentFromBlocks(const double* y, const std::vector<Extent>& blocks, int6
 struct SeriesBlocks {
   std::weak_ptr<const std::vector<double>> storage;
   const double* data = nullptr;
-  std::vector<Extent> blocks;
+  // Shared with a repaint that still uses them when the entry leaves the cache.
+  std::shared_ptr<std::vector<Extent>> blocks;
   uint64_t lastUse = 0;
 };
 
@@ -225,8 +226,8 @@ class BlockCache {
   std::mutex mutex;
 
   // The blocks of series, extended over its samples; nullptr for a series without storage.
-  // The caller holds the mutex while it uses them.
-  const std::vector<Extent>* BlocksOf(const core::SampleBuffer& series) {
+  // The caller holds the mutex while it uses them (a later call may extend them).
+  std::shared_ptr<const std::vector<Extent>> BlocksOf(const core::SampleBuffer& series) {
     const std::weak_ptr<const std::vector<double>> storage = series.Storage();
     if (storage.expired()) return nullptr;
     std::erase_if(entries_, [](const SeriesBlocks& e) { return e.storage.expired(); });
@@ -240,11 +241,11 @@ class BlockCache {
           return a.lastUse < b.lastUse;
         }));
       }
-      entries_.push_back({storage, series.data(), {}, 0});
+      entries_.push_back({storage, series.data(), std::make_shared<std::vector<Extent>>(), 0});
       it = entries_.end() - 1;
     }
     it->lastUse = ++clock_;
-    std::vector<Extent>& blocks = it->blocks;
+    std::vector<Extent>& blocks = *it->blocks;
     const int64_t have = static_cast<int64_t>(blocks.size());
     const int64_t want = static_cast<int64_t>(series.size()) / kBlock;
     if (want > have) {
@@ -253,7 +254,7 @@ class BlockCache {
 #pragma omp parallel for schedule(static) if (want - have > 4096)
       for (int64_t b = have; b < want; ++b) blocks[static_cast<size_t>(b)] = ColumnExtent(y, b * kBlock, b * kBlock + kBlock - 1);
     }
-    return &blocks;
+    return it->blocks;
   }
 
  private:
@@ -313,21 +314,217 @@ std::vector<size_t> DrawingOrder(size_t seriesCount, int selectedSeries) {
 
 namespace {
 
-// DrawSeries, with the block extents of the samples when there are any (blocks may be null).
+// Where a series lands on the plot: its scale and its visible samples.
+struct SeriesFrame {
+  const double* Y = nullptr;
+  const double* X = nullptr;
+  int64_t l = 0, t = 0, r = 0, hb = 0;
+  double xMin = 0.0, yMin = 0.0, kx = 0.0, ky = 0.0;
+  int64_t n = 0, first = 0, end = -1;  // the visible samples first..end
+  bool drawable = false;               // a view with pixels and at least one visible sample
+
+  int64_t Col(int64_t j) const { return TruncPixel((X[j] - xMin) * kx); }
+  int64_t Row(double y) const { return hb - TruncPixel((y - yMin) * ky); }
+};
+
+SeriesFrame FrameOf(std::span<const double> samples, std::span<const double> x, double xMin, double xMax, int first,
+                    int last, double yMax, double yMin, QRect rect) {
+  SeriesFrame f;
+  f.Y = samples.data();
+  f.X = x.data();
+  f.l = rect.left();
+  f.t = rect.top();
+  f.r = rect.left() + rect.width();
+  f.hb = rect.top() + rect.height() - 2;
+  f.xMin = xMin;
+  f.yMin = yMin;
+  f.kx = static_cast<double>(f.r - f.l) / (xMax - xMin);
+  f.ky = static_cast<double>(f.hb - f.t) / (yMax - yMin);
+  f.n = static_cast<int64_t>(std::min(samples.size(), x.size()));
+  f.end = std::min<int64_t>(last, f.n - 1);
+  f.first = std::max(first, 0);
+  // A view without extent (or an invalid one) has no pixels to draw into.
+  f.drawable = std::isfinite(f.kx) && f.kx > 0.0 && std::isfinite(f.ky) && f.ky > 0.0 && f.first <= f.end;
+  return f;
+}
+
+bool DrawsMarks(int weight, bool connect) {
+  weight = std::min(weight, kMaxPointWeightPx);
+  return (weight == 1 && !connect) || weight > 1;
+}
+
+// The samples of one pixel column: the index rises, so they are one run.
+struct Column {
+  int64_t col, first, last;
+};
+
+// The pixel columns of the samples from..to. A run usually ends about as far from its start as
+// the previous one did, so the search for its end starts there and gallops outwards (forwards or
+// back) before it bisects: a few reads near one place per column. Reads spread over the whole run
+// would each miss the cache, and a long series has too many columns for that.
+void FindColumns(const SeriesFrame& f, int64_t from, int64_t to, std::vector<Column>& found) {
+  int64_t runGuess = 1;
+  int64_t j = from;
+  while (j <= to) {
+    const int64_t col = f.Col(j);
+    // Col(lo) == col and hi is beyond the run (hi == to + 1 or Col(hi) != col).
+    int64_t lo = j, hi = to + 1;
+    const int64_t probe = std::min(j + runGuess - 1, to);
+    if (probe > j && f.Col(probe) != col) {
+      hi = probe;
+      for (int64_t step = 1; hi - step > j; step *= 2) {
+        const int64_t q = hi - step;
+        if (f.Col(q) == col) {
+          lo = q;
+          break;
+        }
+        hi = q;
+      }
+    } else {
+      lo = probe;
+      int64_t step = 1;
+      hi = lo + 1;
+      while (hi <= to && f.Col(hi) == col) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+      }
+      hi = std::min(hi, to + 1);
+    }
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (f.Col(mid) == col) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    found.push_back({col, j, lo});
+    runGuess = lo - j + 1;
+    j = lo + 1;
+  }
+}
+
+// What the screen draws of a series' columns: each column's extent and whether all its samples
+// are valid, and with marks the column's distinct rows.
+struct ColumnSummary {
+  std::vector<Column> columns;
+  std::vector<Extent> extents;
+  std::vector<std::vector<int32_t>> markRows;
+};
+
+// The summary of the columns of the samples from..to (whole columns), found with a bitmap of the
+// plot's rows.
+void SummariseColumns(const SeriesFrame& f, const std::vector<Extent>* blocks, bool marks, int64_t from, int64_t to,
+                      ColumnSummary& out) {
+  FindColumns(f, from, to, out.columns);
+  out.extents.resize(out.columns.size());
+  out.markRows.resize(marks ? out.columns.size() : 0);
+  std::vector<uint64_t> rowBits(marks ? static_cast<size_t>((f.hb - f.t) / 64 + 1) : 0, 0);
+  for (size_t c = 0; c < out.columns.size(); ++c) {
+    const Column& column = out.columns[c];
+    out.extents[c] = blocks != nullptr ? ExtentFromBlocks(f.Y, *blocks, column.first, column.last)
+                                       : ColumnExtent(f.Y, column.first, column.last);
+    if (!marks) continue;
+    std::vector<int32_t>& rows = out.markRows[c];
+    for (int64_t j = column.first; j <= column.last; ++j) {
+      const double y = f.Y[j];
+      if (!IsValidSample(y)) continue;
+      const int64_t py = f.Row(y);
+      if (py < f.t || py > f.hb) continue;
+      const auto row = static_cast<uint64_t>(py - f.t);
+      const uint64_t bit = uint64_t{1} << (row & 63);
+      if (rowBits[row >> 6] & bit) continue;
+      rowBits[row >> 6] |= bit;
+      rows.push_back(static_cast<int32_t>(row));
+    }
+    for (int32_t row : rows) rowBits[static_cast<size_t>(row) >> 6] = 0;
+  }
+}
+
+// A long visible range is cut into pieces of whole pixel columns that threads summarise side by
+// side: the reads at the columns' ends go to memory far apart, and waiting for them is most of
+// what a repaint of a long series costs. Piece p starts at the first sample of the column
+// firstCol + span * p / pieces; the last start is end + 1.
+constexpr int64_t kPieceSamples = int64_t{1} << 18;
+std::vector<int64_t> PieceStarts(const SeriesFrame& f) {
+  const int pieces = f.end - f.first > kPieceSamples ? std::max(1, omp_get_max_threads()) : 1;
+  std::vector<int64_t> starts(static_cast<size_t>(pieces) + 1, f.end + 1);
+  starts[0] = f.first;
+  const int64_t firstCol = f.Col(f.first), span = f.Col(f.end) - firstCol + 1;
+  for (int p = 1; p < pieces; ++p) {
+    const int64_t boundary = firstCol + span * p / pieces;
+    int64_t lo = starts[static_cast<size_t>(p) - 1], hi = f.end + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (f.Col(mid) < boundary) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    starts[static_cast<size_t>(p)] = lo;
+  }
+  return starts;
+}
+
+// One job of the summaries made side by side: the columns of samples from..to of one series.
+struct SummaryJob {
+  const SeriesFrame* frame;
+  const std::vector<Extent>* blocks;
+  bool marks;
+  int64_t from, to;
+  ColumnSummary part;
+};
+
+// Runs the jobs, on several threads when they cover many samples; each job's part is its own.
+void RunSummaryJobs(std::vector<SummaryJob>& jobs) {
+  int64_t samples = 0;
+  for (const SummaryJob& job : jobs) samples += job.to - job.from + 1;
+  const auto count = static_cast<int64_t>(jobs.size());
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1 && samples > kPieceSamples)
+  for (int64_t i = 0; i < count; ++i) {
+    SummaryJob& job = jobs[static_cast<size_t>(i)];
+    SummariseColumns(*job.frame, job.blocks, job.marks, job.from, job.to, job.part);
+  }
+}
+
+// Appends the jobs that summarise the visible samples of a series, piece by piece.
+void AddSummaryJobs(const SeriesFrame& f, const std::vector<Extent>* blocks, bool marks, std::vector<SummaryJob>& jobs) {
+  const std::vector<int64_t> starts = PieceStarts(f);
+  for (size_t p = 0; p + 1 < starts.size(); ++p)
+    if (starts[p] < starts[p + 1]) jobs.push_back({&f, blocks, marks, starts[p], starts[p + 1] - 1, {}});
+}
+
+// Joins the parts of the jobs of one series, in the order of its samples.
+void JoinSummaryParts(std::span<SummaryJob> jobs, ColumnSummary& out) {
+  for (SummaryJob& job : jobs) {
+    ColumnSummary& part = job.part;
+    out.columns.insert(out.columns.end(), part.columns.begin(), part.columns.end());
+    out.extents.insert(out.extents.end(), part.extents.begin(), part.extents.end());
+    std::move(part.markRows.begin(), part.markRows.end(), std::back_inserter(out.markRows));
+  }
+}
+
+ColumnSummary SummariseSeries(const SeriesFrame& f, const std::vector<Extent>* blocks, bool marks) {
+  std::vector<SummaryJob> jobs;
+  AddSummaryJobs(f, blocks, marks, jobs);
+  RunSummaryJobs(jobs);
+  ColumnSummary summary;
+  JoinSummaryParts(jobs, summary);
+  return summary;
+}
+
+// DrawSeries, with the block extents of the samples when there are any (blocks may be null) and,
+// for the screen, the column summary when it was made beforehand (summary may be null).
 void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, const std::vector<core::CalcStep>& steps,
                     double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect,
                     QPainter& painter, QColor colour, bool print, bool connect, int weight,
-                    const std::vector<Extent>* blocks) {
-  const int64_t l = rect.left(), t = rect.top(), r = rect.left() + rect.width();
-  const int64_t hb = rect.top() + rect.height() - 2;
-  const double kx = static_cast<double>(r - l) / (xMax - xMin);
-  const double ky = static_cast<double>(hb - t) / (yMax - yMin);
-  // A view without extent (or an invalid one) has no pixels to draw into.
-  if (!(std::isfinite(kx) && kx > 0.0 && std::isfinite(ky) && ky > 0.0)) return;
-  const int64_t n = static_cast<int64_t>(std::min(samples.size(), x.size()));
-  const int64_t end = std::min<int64_t>(last, n - 1);
-  int64_t k = std::max(first, 0);
-  if (k > end) return;
+                    const std::vector<Extent>* blocks, const ColumnSummary* summary) {
+  const SeriesFrame frame = FrameOf(samples, x, xMin, xMax, first, last, yMax, yMin, rect);
+  if (!frame.drawable) return;
+  const int64_t l = frame.l, t = frame.t, r = frame.r, hb = frame.hb;
+  const int64_t n = frame.n;
   weight = std::min(weight, kMaxPointWeightPx);
 
   // Abbott curve: only its evaluation part is joined.
@@ -340,10 +537,8 @@ void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, 
     windowLast = n - (TruncPixel(calc::WholeSampleCount(calc::GetRunOffFraction(steps.back()) * dn)) + 1);
   }
 
-  const double* Y = samples.data();
-  const double* X = x.data();
-  auto colOf = [&](int64_t j) { return TruncPixel((X[j] - xMin) * kx); };
-  auto pyOf = [&](double y) { return hb - TruncPixel((y - yMin) * ky); };
+  const double* Y = frame.Y;
+  auto pyOf = [&](double y) { return frame.Row(y); };
 
   const bool pixelMarks = weight == 1 && !connect;
   const bool ellipseMarks = weight > 1;
@@ -376,139 +571,19 @@ void DrawSeriesOver(std::span<const double> samples, std::span<const double> x, 
     }
   };
 
-  // The pixel columns of the visible samples: the index rises, so a column's samples are one run.
-  // A run usually ends about as far from its start as the previous one did, so the search for its
-  // end starts there and gallops outwards (forwards or back) before it bisects: a few reads near
-  // one place per column. Reads spread over the whole run would each miss the cache, and a long
-  // series has too many columns for that.
-  struct Column {
-    int64_t col, first, last;
-  };
-  auto findColumns = [&](int64_t from, int64_t to, std::vector<Column>& found) {
-    int64_t runGuess = 1;
-    int64_t j = from;
-    while (j <= to) {
-      const int64_t col = colOf(j);
-      // colOf(lo) == col and hi is beyond the run (hi == to + 1 or colOf(hi) != col).
-      int64_t lo = j, hi = to + 1;
-      const int64_t probe = std::min(j + runGuess - 1, to);
-      if (probe > j && colOf(probe) != col) {
-        hi = probe;
-        for (int64_t step = 1; hi - step > j; step *= 2) {
-          const int64_t q = hi - step;
-          if (colOf(q) == col) {
-            lo = q;
-            break;
-          }
-          hi = q;
-        }
-      } else {
-        lo = probe;
-        int64_t step = 1;
-        hi = lo + 1;
-        while (hi <= to && colOf(hi) == col) {
-          lo = hi;
-          step *= 2;
-          hi = lo + step;
-        }
-        hi = std::min(hi, to + 1);
-      }
-      while (hi - lo > 1) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (colOf(mid) == col) {
-          lo = mid;
-        } else {
-          hi = mid;
-        }
-      }
-      found.push_back({col, j, lo});
-      runGuess = lo - j + 1;
-      j = lo + 1;
-    }
-  };
-
-  // Extent of each column and whether all its samples are valid; only the screen uses it.
-  // On screen the marks of a column are its distinct rows; they are found here too, with a bitmap
-  // of the plot's rows.
+  // Only the screen summarises columns; print goes sample by sample.
   const bool summarise = !print;
   const bool screenMarks = summarise && marks;
-  const size_t rowWords = static_cast<size_t>((hb - t) / 64 + 1);
-  auto summariseColumn = [&](const Column& column, Extent& extent, std::vector<int32_t>& rows,
-                             std::vector<uint64_t>& rowBits) {
-    extent = blocks != nullptr ? ExtentFromBlocks(Y, *blocks, column.first, column.last)
-                               : ColumnExtent(Y, column.first, column.last);
-    if (!screenMarks) return;
-    for (int64_t j = column.first; j <= column.last; ++j) {
-      const double y = Y[j];
-      if (!IsValidSample(y)) continue;
-      const int64_t py = pyOf(y);
-      if (py < t || py > hb) continue;
-      const auto row = static_cast<uint64_t>(py - t);
-      const uint64_t bit = uint64_t{1} << (row & 63);
-      if (rowBits[row >> 6] & bit) continue;
-      rowBits[row >> 6] |= bit;
-      rows.push_back(static_cast<int32_t>(row));
-    }
-    for (int32_t row : rows) rowBits[static_cast<size_t>(row) >> 6] = 0;
-  };
-
-  std::vector<Column> columns;
-  std::vector<Extent> extents;
-  std::vector<std::vector<int32_t>> markRows;
-  // A long visible range is cut into pieces of whole pixel columns that threads search and
-  // summarise side by side: the reads at the columns' ends go to memory far apart, and waiting
-  // for them is most of what a repaint of a long series costs.
-  const int pieces = summarise && end - k > (int64_t{1} << 18) ? std::max(1, omp_get_max_threads()) : 1;
-  if (pieces == 1) {
-    findColumns(k, end, columns);
-    if (summarise) {
-      extents.resize(columns.size());
-      markRows.resize(screenMarks ? columns.size() : 0);
-      std::vector<int32_t> unused;
-      std::vector<uint64_t> rowBits(screenMarks ? rowWords : 0, 0);
-      for (size_t c = 0; c < columns.size(); ++c)
-        summariseColumn(columns[c], extents[c], screenMarks ? markRows[c] : unused, rowBits);
-    }
-  } else {
-    // Piece p starts at the first sample of column firstCol + span * p / pieces.
-    const int64_t firstCol = colOf(k), span = colOf(end) - firstCol + 1;
-    std::vector<int64_t> starts(static_cast<size_t>(pieces) + 1, end + 1);
-    starts[0] = k;
-    for (int p = 1; p < pieces; ++p) {
-      const int64_t boundary = firstCol + span * p / pieces;
-      int64_t lo = starts[static_cast<size_t>(p) - 1], hi = end + 1;
-      while (lo < hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (colOf(mid) < boundary) {
-          lo = mid + 1;
-        } else {
-          hi = mid;
-        }
-      }
-      starts[static_cast<size_t>(p)] = lo;
-    }
-    struct Piece {
-      std::vector<Column> columns;
-      std::vector<Extent> extents;
-      std::vector<std::vector<int32_t>> markRows;
-    };
-    std::vector<Piece> found(static_cast<size_t>(pieces));
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int p = 0; p < pieces; ++p) {
-      Piece& piece = found[static_cast<size_t>(p)];
-      findColumns(starts[static_cast<size_t>(p)], starts[static_cast<size_t>(p) + 1] - 1, piece.columns);
-      piece.extents.resize(piece.columns.size());
-      piece.markRows.resize(piece.columns.size());
-      std::vector<uint64_t> rowBits(screenMarks ? rowWords : 0, 0);
-      for (size_t c = 0; c < piece.columns.size(); ++c)
-        summariseColumn(piece.columns[c], piece.extents[c], piece.markRows[c], rowBits);
-    }
-    for (Piece& piece : found) {
-      columns.insert(columns.end(), piece.columns.begin(), piece.columns.end());
-      extents.insert(extents.end(), piece.extents.begin(), piece.extents.end());
-      if (screenMarks) std::move(piece.markRows.begin(), piece.markRows.end(), std::back_inserter(markRows));
-    }
+  ColumnSummary own;
+  if (print) {
+    FindColumns(frame, frame.first, frame.end, own.columns);
+  } else if (summary == nullptr) {
+    own = SummariseSeries(frame, blocks, screenMarks);
   }
+  const ColumnSummary& used = summary != nullptr && !print ? *summary : own;
+  const std::vector<Column>& columns = used.columns;
+  const std::vector<Extent>& extents = used.extents;
+  const std::vector<std::vector<int32_t>>& markRows = used.markRows;
 
   for (size_t c = 0; c < columns.size(); ++c) {
     const int64_t col = columns[c].col;
@@ -618,7 +693,7 @@ void DrawSeries(std::span<const double> samples, std::span<const double> x, cons
                 double xMin, double xMax, int first, int last, double yMax, double yMin, QRect rect, QPainter& painter,
                 QColor colour, bool print, bool connect, int weight) {
   DrawSeriesOver(samples, x, steps, xMin, xMax, first, last, yMax, yMin, rect, painter, colour, print, connect, weight,
-                 nullptr);
+                 nullptr, nullptr);
 }
 
 void DrawRoughnessOverlay(std::span<const double> samples, std::span<const double> x,
@@ -806,21 +881,46 @@ void DrawPlot(QPainter& painter, const tab::SGTabModel& model, const QRect& rect
 
   // 6. The checked series, the selected one last.
   const int weight = std::min(options.pointWeight, kMaxPointWeightPx);
+  const bool connect = options.lineWidth != 0;
+  // The screen summarises the columns of every drawn series before drawing any, all side by side:
+  // one start of the threads for the whole plot. The blocks are kept for what the screen shows.
+  const size_t count = model.m_displayedSeries.size();
+  std::vector<SeriesFrame> frames(count);
+  std::vector<ColumnSummary> summaries(count);
+  std::vector<bool> summarised(count, false);
+  if (!print) {
+    BlockCache& cache = Blocks();
+    std::unique_lock lock(cache.mutex);
+    std::vector<SummaryJob> jobs;
+    std::vector<std::pair<size_t, size_t>> jobsOf(count, {0, 0});  // a series' jobs: [first, end)
+    std::vector<std::shared_ptr<const std::vector<Extent>>> blocksOf(count);
+    for (size_t i : order) {
+      if (!model.IsSeriesChecked(i)) continue;
+      frames[i] = FrameOf(model.m_displayedSeries[i], model.m_indexX, vxMin, vxMax, model.m_visibleFirst,
+                          model.m_visibleLast, vyMax, vyMin, rect);
+      if (!frames[i].drawable) continue;
+      blocksOf[i] = cache.BlocksOf(model.m_displayedSeries[i]);
+      jobsOf[i].first = jobs.size();
+      AddSummaryJobs(frames[i], blocksOf[i].get(), DrawsMarks(weight, connect), jobs);
+      jobsOf[i].second = jobs.size();
+      summarised[i] = true;
+    }
+    RunSummaryJobs(jobs);
+    for (size_t i = 0; i < count; ++i) {
+      if (summarised[i])
+        JoinSummaryParts(std::span<SummaryJob>(jobs).subspan(jobsOf[i].first, jobsOf[i].second - jobsOf[i].first),
+                         summaries[i]);
+    }
+    lock.unlock();
+  }
   for (size_t i : order) {
     if (!model.IsSeriesChecked(i)) continue;
     const QColor c = ToQColor(tab::SeriesColor(i));
     painter.setPen(seriesPen(c));
     painter.setBrush(c);
-    // Only the screen uses column extents; the blocks are kept for what the screen shows.
-    BlockCache& cache = Blocks();
-    std::unique_lock lock(cache.mutex, std::defer_lock);
-    const std::vector<Extent>* blocks = nullptr;
-    if (!print) {
-      lock.lock();
-      blocks = cache.BlocksOf(model.m_displayedSeries[i]);
-    }
     DrawSeriesOver(model.m_displayedSeries[i], model.m_indexX, steps(i), vxMin, vxMax, model.m_visibleFirst,
-                   model.m_visibleLast, vyMax, vyMin, rect, painter, c, print, options.lineWidth != 0, weight, blocks);
+                   model.m_visibleLast, vyMax, vyMin, rect, painter, c, print, connect, weight, nullptr,
+                   summarised[i] ? &summaries[i] : nullptr);
   }
 
   if (!print) {

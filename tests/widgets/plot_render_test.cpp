@@ -277,6 +277,60 @@ TEST_F(PlotRenderTest, ColumnsShowTheirExtentAfterAppendsAndInAZoomedView) {
   check("zoomed");
 }
 
+// A plot of several long series summarises all of them side by side before it draws; each series
+// must still get exactly the lines it gets when drawn alone, after a load and after appends (the
+// plot's kept block extents grow then).
+TEST_F(PlotRenderTest, EachSeriesOfAPlotIsDrawnAsItIsAlone) {
+  constexpr size_t kSeries = 6, kSamples = 300000;
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto sample = [&](size_t s, size_t i) {
+    return std::sin(static_cast<double>(i) * 1e-5 * static_cast<double>(s + 1)) + 0.1 * static_cast<double>(s) * unit(random);
+  };
+  std::vector<std::vector<double>> series(kSeries, std::vector<double>(kSamples));
+  for (size_t s = 0; s < kSeries; ++s)
+    for (size_t i = 0; i < kSamples; ++i) series[s][i] = sample(s, i);
+  model.AddSeriesSet(std::move(series), std::vector<std::wstring>(kSeries));
+  model.m_seriesCountAtLoad = static_cast<int>(kSeries);
+  const PlotOptions options = Options(2, 10, 5);
+
+  auto linesOf = [](const std::vector<DrawCall>& calls, QColor colour) {
+    std::vector<QLineF> lines;
+    for (const DrawCall& c : calls)
+      if (c.kind == DrawCall::Line && c.pen.color() == colour) lines.push_back(c.line);
+    return lines;
+  };
+  auto check = [&](const char* when) {
+    Render(options);
+    const std::vector<DrawCall> plot = device.Calls();
+    for (size_t s = 0; s < kSeries; ++s) {
+      const QColor colour = ToQColor(tab::SeriesColor(s));
+      RecordingPaintDevice alone(kWidth, kHeight);
+      {
+        QPainter painter(&alone);
+        painter.setPen(QPen(colour, 1));
+        DrawSeries(model.m_displayedSeries[s], model.m_indexX, {}, model.m_viewXMin, model.m_viewXMax,
+                   model.m_visibleFirst, model.m_visibleLast, model.m_viewYMax, model.m_viewYMin,
+                   QRect(0, 0, kWidth, kHeight), painter, colour, false, true, 1);
+      }
+      const std::vector<QLineF> expected = linesOf(alone.Calls(), colour);
+      EXPECT_GT(expected.size(), static_cast<size_t>(kWidth) / 2) << when << ", series " << s;
+      EXPECT_TRUE(linesOf(plot, colour) == expected) << when << ", series " << s;
+    }
+  };
+  check("loaded");
+  size_t next = kSamples;
+  for (int step = 0; step < 3; ++step) {
+    tab::UpdateChunk chunk;
+    chunk.kind = tab::UpdateChunk::Kind::Data;
+    chunk.series.assign(kSeries, std::vector<double>(5000));
+    for (size_t i = 0; i < 5000; ++i, ++next)
+      for (size_t s = 0; s < kSeries; ++s) chunk.series[s][i] = sample(s, next);
+    ASSERT_TRUE(model.ApplyUpdateChunk(chunk));
+    check("appended");
+  }
+}
+
 // The per-column summary (screen) and the sample-by-sample pass (print, where every sample here
 // lies inside the plot) must paint the same pixels, also around invalid samples of every kind.
 TEST_F(PlotRenderTest, ColumnSummaryPaintsWhatTheSamplePassPaints) {
