@@ -15,6 +15,8 @@ namespace core {
 namespace {
 
 constexpr size_t kBufferSize = size_t{1} << 20;
+// Large writes go out in pieces of this size, each handed to the disk as soon as it is written.
+constexpr uint64_t kWriteBackPiece = uint64_t{32} << 20;
 
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_beforeRenameHook;
@@ -128,7 +130,7 @@ void AtomicFileWriter::Fail(int error) {
 
 void AtomicFileWriter::WriteAll(const char* data, uint64_t size) {
   while (size > 0 && error_ == 0) {
-    const ssize_t done = ::write(fd_, data, size < (uint64_t{1} << 30) ? size : (uint64_t{1} << 30));
+    const ssize_t done = ::write(fd_, data, size < kWriteBackPiece ? size : kWriteBackPiece);
     if (done < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
@@ -140,6 +142,15 @@ void AtomicFileWriter::WriteAll(const char* data, uint64_t size) {
     }
     data += done;
     size -= static_cast<uint64_t>(done);
+    written_ += static_cast<uint64_t>(done);
+    // The disk starts on what is written while the rest is still being copied, instead of all of
+    // it waiting for the flush at the end (and a large file being held back by the system's limit
+    // on unwritten pages meanwhile). Only a start: the flush in Commit still makes it durable.
+    if (written_ - started_ >= kWriteBackPiece) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
   }
 }
 

@@ -47,6 +47,8 @@ class AtomicFileWriter {
   int signalSlot_ = -1;  // where the named temporary file is listed for removal on a signal
   int error_ = 0;
   std::string buffer_;
+  uint64_t written_ = 0;  // bytes written to the file so far
+  uint64_t started_ = 0;  // bytes whose write-back to the disk has been started
 };
 
 // The whole file at once. False, with the target untouched and no temporary file left, when any

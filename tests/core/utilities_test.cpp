@@ -8,6 +8,7 @@
 #include <limits>
 #include <regex>
 
+#include "core/atomic_file.h"
 #include "core/log.h"
 #include "platform/recording_message_sink.h"
 #include "platform/text_codec.h"
@@ -230,14 +231,16 @@ TEST_F(UtilitiesTest, ReadBinaryDoubles) {
   EXPECT_EQ(Warnings(), std::vector<std::wstring>{L"Warning: filehandling:read:bin:failed"});
 }
 
-// A file of several read pieces (they go to several threads) and a partial last piece: every
-// value lands at its own place.
+// A large file written as batch outputs are (in pieces whose write-back starts at once) and read
+// back in pieces on several threads, with a partial last piece each way: every value lands at its
+// own place.
 TEST_F(UtilitiesTest, ReadBinaryDoublesOfALargeFile) {
   const std::string path = folder_ / "large.bin";
-  const size_t n = (size_t{5} << 20) / 2 + 3;  // 2.5 pieces of 8 MB and 24 bytes
+  const size_t n = (size_t{11} << 20) / 2 + 3;  // 44 MB and 24 bytes: 5.5 read pieces, 1.4 written
   std::vector<double> values(n);
   for (size_t i = 0; i < n; ++i) values[i] = static_cast<double>(i) * 0.5 - 7.0;
-  WriteFileBytes(path, std::string(reinterpret_cast<const char*>(values.data()), n * 8) + "\x02\x03");
+  const std::string bytes = std::string(reinterpret_cast<const char*>(values.data()), n * 8) + "\x02\x03";
+  ASSERT_TRUE(core::WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
   std::vector<std::vector<double>> series;
   ASSERT_TRUE(core::ReadBinaryDoubles(platform_path(path), series));
   ASSERT_EQ(series.size(), 1u);
