@@ -12,20 +12,12 @@
 #include "tab/widgets/background_import.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/widgets/widget_test_support.h"
 
 namespace {
 
 using main_window_testing::MainWindowTest;
-
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-  std::atomic<int> paints{0};
-};
+using widget_test::PaintCounter;
 
 class MainWindowLoadingTest : public MainWindowTest {
  protected:

@@ -16,6 +16,7 @@
 #include "core/utilities.h"
 #include "platform/recording_message_sink.h"
 #include "platform/text_codec.h"
+#include "tests/support/observed_allocation.h"
 #include "tests/support/temp_folder.h"
 
 // Allocations above a limit fail while the limit is set, as on a machine without that memory.
@@ -23,20 +24,10 @@ namespace {
 std::atomic<size_t> g_allocationLimit{0};
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
+void ObserveAllocation(size_t size) {
   const size_t limit = g_allocationLimit.load(std::memory_order_relaxed);
   if (limit != 0 && size > limit) throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

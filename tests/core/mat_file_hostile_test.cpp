@@ -12,6 +12,7 @@
 #include "core/mat_file.h"
 #include "platform/message_sink.h"
 #include "platform/text_codec.h"
+#include "tests/support/observed_allocation.h"
 #include "tests/support/temp_folder.h"
 
 // The largest single allocation while a reader runs (the global operator new of this test program).
@@ -20,24 +21,13 @@ std::atomic<bool> g_tracking{false};
 std::atomic<size_t> g_largest{0};
 }  // namespace
 
-// GCC sees malloc/free behind the replaced operators and warns of a mismatch that is none.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
+void ObserveAllocation(size_t size) {
   if (g_tracking.load(std::memory_order_relaxed)) {
     size_t seen = g_largest.load(std::memory_order_relaxed);
     while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
     }
   }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -22,20 +22,10 @@
 
 namespace {
 
+using widget_test::PaintCounter;
 using widget_test::Ramp;
 
 constexpr auto kSlowImport = std::chrono::milliseconds(400);
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-  int paints = 0;
-};
 
 class BackgroundImportTest : public widget_test::WidgetTest {
  protected:

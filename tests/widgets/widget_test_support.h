@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <atomic>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -91,5 +94,16 @@ inline std::vector<double> Ramp(size_t n, double first = 0.0, double step = 1.0)
   for (size_t i = 0; i < n; ++i) v[i] = first + step * static_cast<double>(i);
   return v;
 }
+
+// Counts the paint events a widget gets (also read from another thread).
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  std::atomic<int> paints{0};
+};
 
 }  // namespace widget_test
