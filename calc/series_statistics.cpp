@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace calc {
 namespace {
-
-constexpr double kLargest = std::numeric_limits<double>::max();
 
 std::int32_t PositionOrCount(std::int64_t position, std::int64_t count) {
   return static_cast<std::int32_t>(count < 2 ? position : -count);
 }
 
 }  // namespace
+
+void ExtremeCounter::FillIn(SeriesStatistics& s) const {
+  s.min = minimum;
+  s.minIndex = PositionOrCount(minPosition, minCount);
+  s.max = maximum;
+  s.maxIndex = PositionOrCount(maxPosition, maxCount);
+  s.peakToValley = maximum - minimum;
+}
 
 SeriesStatistics ComputeSeriesStatistics(std::span<const double> series, int first, int last) {
   const auto n = static_cast<std::int64_t>(series.size());
@@ -24,24 +29,11 @@ SeriesStatistics ComputeSeriesStatistics(std::span<const double> series, int fir
   const std::int64_t begin = std::max<std::int64_t>(first, 0);
   const std::int64_t count = std::max<std::int64_t>(end - begin + 1, 0);
 
-  double minimum = kLargest, maximum = -kLargest, sum = 0.0;
-  std::int64_t minPosition = -1, maxPosition = -1, minCount = 0, maxCount = 0;
+  ExtremeCounter extremes;
+  double sum = 0.0;
   for (std::int64_t i = begin; i <= end; ++i) {
     const double x = series[static_cast<std::size_t>(i)];
-    if (x > maximum) {
-      maximum = x;
-      maxPosition = i;
-      maxCount = 1;
-    } else if (x == maximum) {
-      ++maxCount;
-    }
-    if (x < minimum) {
-      minimum = x;
-      minPosition = i;
-      minCount = 1;
-    } else if (x == minimum) {
-      ++minCount;
-    }
+    extremes.Add(x, i);
     sum += x;
   }
   const double mean = sum / static_cast<double>(count);  // NaN for an empty range
@@ -52,12 +44,8 @@ SeriesStatistics ComputeSeriesStatistics(std::span<const double> series, int fir
   }
 
   SeriesStatistics s;
-  s.min = minimum;
-  s.minIndex = PositionOrCount(minPosition, minCount);
-  s.max = maximum;
-  s.maxIndex = PositionOrCount(maxPosition, maxCount);
+  extremes.FillIn(s);
   s.mean = mean;
-  s.peakToValley = maximum - minimum;
   s.stdDev = std::sqrt(squares / static_cast<double>(count - 1));
   return s;
 }

@@ -31,8 +31,7 @@ class RunningSeriesStatistics {
   double m_squares = 0.0;  // sum of squared deviations from the mean
   double m_shift = 0.0;       // the first sample (when finite)
   double m_shiftedSum = 0.0;  // sum of (sample - m_shift)
-  double m_min = 1.7976931348623157e308, m_max = -1.7976931348623157e308;
-  int64_t m_minPosition = -1, m_maxPosition = -1, m_minCount = 0, m_maxCount = 0;
+  calc::ExtremeCounter m_extremes;
   SeriesExtremes m_valid;
 };
 

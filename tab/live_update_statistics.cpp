@@ -17,22 +17,7 @@ void RunningSeriesStatistics::Extend(std::span<const double> samples) {
   double chunkSum = 0.0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const double x = samples[i];
-    const int64_t position = before + static_cast<int64_t>(i);
-    // The comparisons of the full pass, so NaN never becomes an extreme.
-    if (x > m_max) {
-      m_max = x;
-      m_maxPosition = position;
-      m_maxCount = 1;
-    } else if (x == m_max) {
-      ++m_maxCount;
-    }
-    if (x < m_min) {
-      m_min = x;
-      m_minPosition = position;
-      m_minCount = 1;
-    } else if (x == m_min) {
-      ++m_minCount;
-    }
+    m_extremes.Add(x, before + static_cast<int64_t>(i));
     m_sum += x;
     chunkSum += x - m_shift;
     if (core::IsValidValue(x)) {
@@ -57,16 +42,9 @@ void RunningSeriesStatistics::Extend(std::span<const double> samples) {
 }
 
 calc::SeriesStatistics RunningSeriesStatistics::Statistics() const {
-  const auto positionOrCount = [](int64_t position, int64_t count) {
-    return static_cast<int32_t>(count < 2 ? position : -count);
-  };
   calc::SeriesStatistics s;
-  s.min = m_min;
-  s.minIndex = positionOrCount(m_minPosition, m_minCount);
-  s.max = m_max;
-  s.maxIndex = positionOrCount(m_maxPosition, m_maxCount);
+  m_extremes.FillIn(s);
   s.mean = m_sum / static_cast<double>(m_count);
-  s.peakToValley = m_max - m_min;
   s.stdDev = std::sqrt(m_squares / static_cast<double>(m_count - 1));
   return s;
 }
