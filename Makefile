@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SAMPLE ?= resources/samples/profile.txt
 
-.PHONY: deps configure build run test bench sanitize fuzz clean
+.PHONY: deps configure build build-program run test bench sanitize fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -18,7 +18,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone (no tests or benchmarks), so that the first run opens its window soon.
+build-program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target program
+
+run: build-program
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: starting Seriograph under Xvfb (it runs invisibly; close it with Ctrl+C)."; \
 	  xvfb-run -a $(BUILD)/bin/seriograph $(SAMPLE); \
