@@ -10,8 +10,12 @@ OUT="$BUILD/screenshots"
 cmake --build "$BUILD" --target app_main_window_screenshot_test seriograph
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png
+# The README's picture shows the file label: sample I is opened from a neutral folder, not the build.
+SAMPLE_DIR=/tmp/Messdaten
+mkdir -p "$SAMPLE_DIR"
+cp resources/samples/profile.txt "$SAMPLE_DIR/profile.txt"
 xvfb-run -a -s "-screen 0 1280x800x24" \
-  env QT_QPA_PLATFORM=xcb SG_SCREENSHOT_DIR="$(realpath "$OUT")" \
+  env QT_QPA_PLATFORM=xcb SG_SCREENSHOT_DIR="$(realpath "$OUT")" SG_SCREENSHOT_SAMPLE="$SAMPLE_DIR/profile.txt" \
   "$BUILD/tests/app_main_window_screenshot_test"
 # The README's picture: the main window with sample dataset I, kept small for the repository.
 mkdir -p docs

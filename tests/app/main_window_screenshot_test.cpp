@@ -31,6 +31,14 @@ using main_window_testing::ProcessEvents;
 
 QString ScreenshotFolder() { return QString::fromLocal8Bit(std::getenv("SG_SCREENSHOT_DIR")); }
 
+// Sample I as the picture shows it: from SG_SCREENSHOT_SAMPLE (a copy in a neutral folder, so that
+// the file label shows no build path) when set, else from beside the program.
+std::wstring ProfileSamplePath() {
+  const char* copy = std::getenv("SG_SCREENSHOT_SAMPLE");
+  if (copy && *copy) return QString::fromLocal8Bit(copy).toStdWString();
+  return CSeriographDlg::SampleDatasetPath(1);
+}
+
 // The window as the screen shows it under an X server; its own rendering elsewhere.
 QImage Capture(QWidget& window) {
   ProcessEvents();
@@ -69,7 +77,7 @@ class MainWindowScreenshot : public MainWindowTest {
 };
 
 TEST_F(MainWindowScreenshot, SampleDatasetsArePlotted) {
-  CSeriographDlg window({CSeriographDlg::SampleDatasetPath(1)}, false);
+  CSeriographDlg window({ProfileSamplePath()}, false);
   window.OnInitDialog();
   ASSERT_EQ(window.TabPageCount(), 1);
   ASSERT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 3u);
