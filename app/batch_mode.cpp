@@ -44,7 +44,12 @@ int RunBatch(const CSGCommandLineInfo& info) {
   int64_t endPosition = 0;
   std::map<std::string, double> matParameters;
   core::DataFileFailure failure = core::DataFileFailure::kNone;
-  const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure);
+  bool commaSeparatedCsv = false;
+  const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure,
+                                         false, &commaSeparatedCsv);
+  if (commaSeparatedCsv)
+    core::Log(core::kCommaSeparatedCsvLogKey, core::LOG_WARNING)
+        << core::CommaSeparatedCsvMessage(dataPath, core::kLanguageEnglish) << std::endl;
   // No series or no sample is no success either: there is nothing to work and nothing to write.
   if (!loaded || failure != core::DataFileFailure::kNone)
     return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure, core::kLanguageEnglish));

@@ -26,9 +26,9 @@ std::wstring LowerCaseExtension(const std::wstring& path) {
 
 bool LoadMatColumns(const std::wstring& path, std::vector<std::vector<double>>& series,
                     std::vector<std::wstring>& labels, std::vector<int>& kinds,
-                    std::map<std::string, double>& matParameters) {
+                    std::map<std::string, double>& matParameters, int& compressedElements) {
   std::vector<std::string> names;
-  const bool ok = LoadMatFile(path, series, names, matParameters);
+  const bool ok = LoadMatFile(path, series, names, matParameters, &compressedElements);
   for (const std::string& name : names) labels.push_back(platform::DecodeNarrowText(name));
   kinds.assign(series.size(), kColumnNumber);
   return ok;
@@ -60,10 +60,11 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                   std::map<std::string, double>& matParameters, DataFileFailure* failure,
-                  bool wholeLinesOnly) {
+                  bool wholeLinesOnly, bool* commaSeparatedCsv) {
   DataFileFailure ignored;
   DataFileFailure& why = failure ? *failure : ignored;
   why = DataFileFailure::kNone;
+  if (commaSeparatedCsv) *commaSeparatedCsv = false;
   // The readers open the file the same way; this first look only tells the cause apart.
   OpenFailure openFailure = OpenFailure::kNone;
   uint64_t size = 0;
@@ -85,15 +86,17 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
   }
 
   bool ok = false;
+  int compressedElements = 0;
   try {
     if (extension == L".mat") {
-      ok = LoadMatColumns(path, series, labels, kinds, matParameters);
+      ok = LoadMatColumns(path, series, labels, kinds, matParameters, compressedElements);
       if (!ok) why = DataFileFailure::kNoData;  // no MAT file: the reader has logged why
     } else if (extension == L".bin") {
       ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
       if (!ok) why = DataFileFailure::kReadError;
     } else {
-      ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly);
+      ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly,
+                             commaSeparatedCsv);
       if (!ok) why = DataFileFailure::kNoData;
     }
   } catch (const std::bad_alloc&) {
@@ -104,8 +107,9 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
     why = DataFileFailure::kTooLarge;
     return false;
   }
+  // Skipped compressed elements are the likely reason why a MAT file gave nothing.
   if (ok && std::all_of(series.begin(), series.end(), [](const auto& s) { return s.empty(); }))
-    why = DataFileFailure::kNoData;
+    why = compressedElements > 0 ? DataFileFailure::kCompressedMat : DataFileFailure::kNoData;
   return ok;
 }
 

@@ -25,11 +25,13 @@ inline constexpr int kColumnTimeOfDay = 1;  // values in seconds since midnight
 // Only a regular file is read: a path that is missing or names a folder, a FIFO or a device gives
 // false. An import whose columns cannot be allocated gives false too, never an exception.
 // failure (optional) tells why nothing can be shown: the cause of a false result, and kNoData
-// for a true result without a single sample.
+// (kCompressedMat for a MAT file whose data are all compressed) for a true result without a
+// single sample. commaSeparatedCsv (optional) is set when a ".csv" was read in which no line
+// holds ";" and every line holds "," (see CommaSeparatedCsvMessage); the caller warns.
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                   std::map<std::string, double>& matParameters, DataFileFailure* failure = nullptr,
-                  bool wholeLinesOnly = false);
+                  bool wholeLinesOnly = false, bool* commaSeparatedCsv = nullptr);
 
 // The whitespace text reader. Lines are trimmed and non-empty. Sets result to false (and returns
 // no columns) when there are fewer than 2 data lines; leaves it alone otherwise.

@@ -36,10 +36,6 @@ template <class Ch>
 bool IsTextSeparator(Ch c) {
   return c == Ch(' ') || c == Ch('\t');
 }
-template <class Ch>
-bool IsCsvSeparator(Ch c) {
-  return c == Ch(';');
-}
 
 // Cells of a text line: runs of blanks and tabs separate them.
 template <class Ch, class Fn>
@@ -83,10 +79,11 @@ inline bool IsHeaderLine(std::wstring_view line) {
 inline std::wstring DecodeLine(std::wstring_view line) { return std::wstring(line); }
 inline std::wstring DecodeLine(std::string_view line) { return platform::DecodeNarrowText(line); }
 
-// Labels from a decoded header line: one column takes the whole line; else the tokens at "§" or,
-// without one, at the reader's separators. A leading "#" is dropped first.
-template <class IsSeparator>
-std::vector<std::wstring> LabelsFromHeader(std::wstring_view header, size_t columnCount, IsSeparator isSeparator) {
+// Labels from a decoded header line: one column takes the whole line; else the names at "§" (runs
+// counting as one) or, without one, the cells at the reader's separators. A CSV header is cut by
+// the rule of its data lines, so that an empty name keeps the names after it over their columns
+// ("a;;c" names columns 0 and 2). A leading "#" is dropped first.
+inline std::vector<std::wstring> LabelsFromHeader(std::wstring_view header, size_t columnCount, bool csv) {
   std::vector<std::wstring> labels(columnCount);
   if (!header.empty() && header.front() == L'#') header.remove_prefix(1);
   if (columnCount == 1) {
@@ -101,8 +98,14 @@ std::vector<std::wstring> LabelsFromHeader(std::wstring_view header, size_t colu
   };
   if (header.find(kSectionSign) != std::wstring_view::npos) {
     ForEachToken(header, [](wchar_t c) { return c == kSectionSign; }, take);
+  } else if (csv) {
+    ForEachCsvCell(header, [&](size_t index, std::wstring_view cell) {
+      if (index >= columnCount) return false;
+      labels[index] = std::wstring(cell);
+      return true;
+    });
   } else {
-    ForEachToken(header, isSeparator, take);
+    ForEachToken(header, IsTextSeparator<wchar_t>, take);
   }
   return labels;
 }
@@ -131,8 +134,7 @@ TableLayout MakeTableLayout(const std::vector<std::basic_string_view<Ch>>& lines
   } else {
     ForEachTextCell(firstData, [&](auto) { return ++layout.columnCount, true; });
   }
-  layout.labels = hasHeader ? (csv ? LabelsFromHeader(header, layout.columnCount, IsCsvSeparator<wchar_t>)
-                                   : LabelsFromHeader(header, layout.columnCount, IsTextSeparator<wchar_t>))
+  layout.labels = hasHeader ? LabelsFromHeader(header, layout.columnCount, csv)
                             : std::vector<std::wstring>(layout.columnCount);
   return layout;
 }

@@ -1,5 +1,7 @@
 #include "core/data_file_failure.h"
 
+#include <initializer_list>
+
 #include "core/localized_string.h"
 
 namespace core {
@@ -14,6 +16,8 @@ std::wstring DataFileFailureText(DataFileFailure failure, int language) {
       return LoadLocalizedString(1423, language);
     case DataFileFailure::kTooLarge:
       return LoadLocalizedString(1424, language);
+    case DataFileFailure::kCompressedMat:
+      return LoadLocalizedString(1426, language);
     case DataFileFailure::kNone:
     case DataFileFailure::kReadError:
       break;
@@ -21,15 +25,15 @@ std::wstring DataFileFailureText(DataFileFailure failure, int language) {
   return LoadLocalizedString(1425, language);
 }
 
-std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language) {
-  // Replaced in one pass, so that a "%s" inside the path stays as it is.
-  const std::wstring format = LoadLocalizedString(kStringCannotLoadFile, language);
-  const std::wstring values[] = {path, DataFileFailureText(failure, language)};
+namespace {
+
+// Replaced in one pass, so that a "%s" inside a value stays as it is.
+std::wstring FillPlaceholders(const std::wstring& format, std::initializer_list<std::wstring> values) {
   std::wstring out;
-  size_t next = 0;
+  auto next = values.begin();
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format.compare(i, 2, L"%s") == 0 && next < 2) {
-      out += values[next++];
+    if (format.compare(i, 2, L"%s") == 0 && next != values.end()) {
+      out += *next++;
       ++i;
     } else {
       out += format[i];
@@ -38,8 +42,19 @@ std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure fa
   return out;
 }
 
+}  // namespace
+
+std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language) {
+  return FillPlaceholders(LoadLocalizedString(kStringCannotLoadFile, language),
+                          {path, DataFileFailureText(failure, language)});
+}
+
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure) {
   return DataFileFailureMessage(path, failure, CurrentLanguage());
+}
+
+std::wstring CommaSeparatedCsvMessage(const std::wstring& path, int language) {
+  return FillPlaceholders(LoadLocalizedString(kStringCommaSeparatedCsv, language), {path});
 }
 
 }  // namespace core

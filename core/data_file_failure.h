@@ -1,5 +1,6 @@
 #pragma once
-// Why a data file gave nothing to load, for the message that tells the user.
+// Why a data file gave nothing to load, and what else the user must know about a load, for the
+// messages that tell the user.
 #include <string>
 
 namespace core {
@@ -11,6 +12,7 @@ enum class DataFileFailure {
   kNoData,          // too few data lines, no whole sample, no readable series
   kTooLarge,        // its series cannot be allocated
   kReadError,       // it opened, but reading it failed
+  kCompressedMat,   // a MAT file whose data are all compressed (not read)
 };
 
 inline constexpr int kStringCannotLoadFile = 1420;  // "Cannot load the file "%s": %s"
@@ -22,5 +24,11 @@ std::wstring DataFileFailureText(DataFileFailure failure, int language);
 // another one is given (batch mode logs in English, as all its lines).
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language);
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure);
+
+// A ".csv" without a single ";" whose every line holds ",": it was most likely written with ","
+// between the values, and each line has been read as one value. Logged under this key (a warning).
+inline constexpr const char* kCommaSeparatedCsvLogKey = "load:csv:commaSeparated";
+inline constexpr int kStringCommaSeparatedCsv = 1427;
+std::wstring CommaSeparatedCsvMessage(const std::wstring& path, int language);
 
 }  // namespace core

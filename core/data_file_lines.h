@@ -15,10 +15,11 @@ namespace core {
 // False when the file does not open, a read fails or there are fewer than 2 data lines (then no
 // column is added); endPosition is the number of bytes taken in whenever the file was read.
 // wholeLinesOnly (a load that goes on to follow the file) stops after the last "\n": a last line
-// still being written is left to the next update.
+// still being written is left to the next update. commaSeparated (optional, CSV) is set when the
+// table was read and no line holds ";" while every line holds ",".
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
                        std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                       bool wholeLinesOnly = false);
+                       bool wholeLinesOnly = false, bool* commaSeparated = nullptr);
 
 // Cuts a whole text into lines (views into bytes). Bytes that do not start the file (appended
 // ones) carry no byte-order mark.

@@ -54,7 +54,7 @@ bool WholeLinesLimit(int fd, uint64_t& limit) {
 
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
                        std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                       bool wholeLinesOnly) {
+                       bool wholeLinesOnly, bool* commaSeparated) {
   using namespace data_file_detail;
   const FileDescriptor file(OpenRegularFile(NativePath(path)));
   if (file.get() < 0) return false;
@@ -89,10 +89,14 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   if (::lseek(file.get(), 0, SEEK_SET) != 0) return false;
   DataLineReader reader(file.get(), consumed);
   size_t line = 0;
+  // A ";" in the first line settles it at once for the usual CSV file.
+  bool onlyCommas = csv;
   while (reader.Next(chunk)) {
     const size_t skip = line < layout.firstData ? std::min(layout.firstData - line, chunk.size()) : 0;
     const size_t row = line + skip - layout.firstData;
     if (csv) {
+      for (size_t i = 0; onlyCommas && i < chunk.size(); ++i)
+        onlyCommas = chunk[i].find(';') == std::string_view::npos && chunk[i].find(',') != std::string_view::npos;
       ParseCsvRows(chunk.data() + skip, chunk.size() - skip, row, columns, columnKinds);
     } else {
       AppendTextRows(chunk.data() + skip, chunk.size() - skip, columns);
@@ -104,6 +108,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   series = std::move(columns);
   labels = std::move(layout.labels);
   kinds = std::move(columnKinds);
+  if (commaSeparated) *commaSeparated = onlyCommas;
   return true;
 }
 

@@ -47,6 +47,7 @@ class MatFileData {
 
   std::map<std::string, double> parameters;  // level 5: the fields of the structure "params"
   std::map<std::string, std::string> texts;  // level 5: the fields of the structure "strings"
+  int compressedElements = 0;                // level 5, read: compressed elements, skipped unread
 
  private:
   std::vector<MatSeriesEntry> series_;  // in the order of the counter
@@ -68,9 +69,11 @@ std::vector<std::string> MakeMatNamesForWriting(const std::vector<std::string>& 
 
 // Reads a level-4 or level-5 file: the series in file order, their names and (level 5) the
 // parameter map, which it replaces. False when the file cannot be read or is no MAT file; the
-// reasons are logged.
+// reasons are logged. compressedElements (optional) receives the number of compressed level-5
+// elements that were skipped, so that a file saved compressed can be told from an empty one.
 bool LoadMatFile(const std::wstring& path, std::vector<std::vector<double>>& series,
-                 std::vector<std::string>& names, std::map<std::string, double>& parameters);
+                 std::vector<std::string>& names, std::map<std::string, double>& parameters,
+                 int* compressedElements = nullptr);
 
 // True when the first 4 bytes can be read and one of them is zero (a level-5 file starts with text).
 bool IsMatV4File(const std::string& path);
@@ -78,7 +81,8 @@ bool IsMatV4File(const std::string& path);
 bool LoadMatV4Series(const std::string& path, std::vector<std::vector<double>>& series,
                      std::vector<std::string>& names);
 bool LoadMatV5Series(const std::string& path, std::vector<std::vector<double>>& series,
-                     std::vector<std::string>& names, std::map<std::string, double>& parameters);
+                     std::vector<std::string>& names, std::map<std::string, double>& parameters,
+                     int* compressedElements = nullptr);
 
 // The readers proper. Level 4: false when not even a first item could be read. Level 5: false when
 // the file header is short or not little-endian. The readers never allocate more than the file holds.

@@ -39,20 +39,24 @@ bool LoadMatV4Series(const std::string& path, std::vector<std::vector<double>>& 
 }
 
 bool LoadMatV5Series(const std::string& path, std::vector<std::vector<double>>& series,
-                     std::vector<std::string>& names, std::map<std::string, double>& parameters) {
+                     std::vector<std::string>& names, std::map<std::string, double>& parameters,
+                     int* compressedElements) {
   series.clear();
   MatFileData data;
   const bool ok = ReadMatV5File(path, data);
   TakeSeries(data, series, names);
   parameters = std::move(data.parameters);
+  if (compressedElements) *compressedElements = data.compressedElements;
   return ok;
 }
 
 bool LoadMatFile(const std::wstring& path, std::vector<std::vector<double>>& series,
-                 std::vector<std::string>& names, std::map<std::string, double>& parameters) {
+                 std::vector<std::string>& names, std::map<std::string, double>& parameters,
+                 int* compressedElements) {
   const std::string native = NativePath(path);
+  if (compressedElements) *compressedElements = 0;
   if (IsMatV4File(native)) return LoadMatV4Series(native, series, names);
-  return LoadMatV5Series(native, series, names, parameters);
+  return LoadMatV5Series(native, series, names, parameters, compressedElements);
 }
 
 }  // namespace core

@@ -410,6 +410,7 @@ class MatV5Reader {
     }
     LogInvalidHeader();
     // Compressed elements are not padded; everything else is, small elements take 8 bytes.
+    if (tag.type == miCOMPRESSED && !tag.small) ++data_.compressedElements;
     SkipTo(tag.type == miCOMPRESSED ? tag.ExactEnd() : tag.PaddedEnd());
   }
 

@@ -1,11 +1,17 @@
 #include "tab/load_failure_warning.h"
 
+#include "core/localized_string.h"
 #include "core/log.h"
 
 namespace tab {
 
 void WarnLoadFailed(const std::wstring& path, core::DataFileFailure failure) {
   core::Log("seriograph:load:failed", core::LOG_WARNING) << core::DataFileFailureMessage(path, failure) << std::endl;
+}
+
+void WarnCommaSeparatedCsv(const std::wstring& path) {
+  core::Log(core::kCommaSeparatedCsvLogKey, core::LOG_WARNING)
+      << core::CommaSeparatedCsvMessage(path, core::CurrentLanguage()) << std::endl;
 }
 
 }  // namespace tab

@@ -17,6 +17,7 @@ struct ImportedFile {
   std::vector<int> kinds;
   int64_t endPosition = 0;
   core::DataFileFailure failure = core::DataFileFailure::kNone;  // why it failed, when it did
+  bool commaSeparatedCsv = false;  // a ".csv" with "," but no ";" between its values: warn
 };
 
 // LoadDataFile of path (text and CSV up to the last "\n" with wholeLinesOnly). Safe on any thread:

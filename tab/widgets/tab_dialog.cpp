@@ -398,10 +398,18 @@ void CSGTabDialog::ApplyTypedEdit(tab::RangeEdit edit) {
 
 // --- series list ---
 
+void CSGTabDialog::RetireRowButton(QPushButton* button) {
+  button->hide();
+  disconnect(button, nullptr, this, nullptr);
+  button->deleteLater();
+}
+
 void CSGTabDialog::RebuildRowButtons() {
   // A button may be the sender of the click that removed its row: it goes once the click is done.
-  for (QPushButton* b : m_editButtons) b->deleteLater();
-  for (QPushButton* b : m_deleteButtons) b->deleteLater();
+  // Until then it is hidden and answers no click: a message box opened meanwhile runs an event
+  // loop of its own, which neither deletes it nor may show it without its row.
+  for (QPushButton* b : m_editButtons) RetireRowButton(b);
+  for (QPushButton* b : m_deleteButtons) RetireRowButton(b);
   m_editButtons.clear();
   m_deleteButtons.clear();
   QWidget* host = m_seriesList->viewport();

@@ -179,6 +179,7 @@ class CSGTabDialog : public QWidget,
   void LayoutForSize(QSize size);
   void ApplyTypedEdit(tab::RangeEdit edit);
   void RebuildRowButtons();
+  void RetireRowButton(QPushButton* button);  // hidden at once, deleted once its click is done
   void OnDeleteSeries(size_t row);
   bool NearSplitter(QPoint p) const;
   void InstallKeyFilter(QObject* object);

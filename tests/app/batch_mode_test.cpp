@@ -156,6 +156,10 @@ class BatchMatNamesTest : public BatchModeTest {
     WriteFileBytes(temp_ / "equal.txt", "h h g\n1 2 3\n4 5 6\n");
     WriteFileBytes(temp_ / "unlabelled.txt", "1 2 3\n4 5 6\n");
     WriteFileBytes(temp_ / "raw.bin", std::string("\0\0\0\0\0\0\xF0\x3F\0\0\0\0\0\0\0\x40", 16));  // 1, 2
+    // CSV headers with an empty name: every name stays over its own column.
+    WriteFileBytes(temp_ / "gap.csv", "a;;c\n1;;3\n4;;6\n");
+    WriteFileBytes(temp_ / "lead.csv", ";b;c\n1;2;3\n4;5;6\n");
+    WriteFileBytes(temp_ / "trail.csv", "a;b;\n1;2;3\n4;5;6\n");
     core::MatFileData five;
     five.AddOwnedSeries("2nd", {1, 2});
     five.AddOwnedSeries("ok", {3, 4});
@@ -173,6 +177,9 @@ class BatchMatNamesTest : public BatchModeTest {
         {"two equal labels (level 5)", "equal.txt", {{"h", {1, 4}}, {"h_2", {2, 5}}, {"g", {3, 6}}}},
         {"three empty labels (level 5)", "unlabelled.txt", {{"x1", {1, 4}}, {"x2", {2, 5}}, {"x3", {3, 6}}}},
         {"raw doubles input (level 5)", "raw.bin", {{"x1", {1, 2}}}},
+        {"CSV header a;;c (level 5)", "gap.csv", {{"a", {1, 4}}, {"x2", {0, 0}}, {"c", {3, 6}}}},
+        {"CSV header ;b;c (level 5)", "lead.csv", {{"x1", {1, 4}}, {"b", {2, 5}}, {"c", {3, 6}}}},
+        {"CSV header a;b; (level 5)", "trail.csv", {{"a", {1, 4}}, {"b", {2, 5}}, {"x3", {3, 6}}}},
         {"repaired and repeated names (level 4)", "four.mat",
          {{"xnd", {1, 2}}, {"H_he", {3, 4}}, {"h", {5, 6}}, {"h_2", {7, 8}}}},
     };
@@ -266,6 +273,45 @@ TEST_F(BatchModeTest, FailuresEndWithTheirCodeAndNoOutput) {
     EXPECT_EQ(core::GetFileByteSize(temp_ / c.output), UINT64_MAX) << c.what;
     EXPECT_NE(r.output.find("Error: batch:"), std::string::npos) << c.what;  // the cause, on standard error
   }
+}
+
+// Files from other tools: a level-5 file of two 1x4001 vectors and a 4001x2 matrix (the matrix
+// keeps its 8002 values, so the series differ in length), the same file saved compressed (nothing
+// is read, and the log line says why and how to save it), and a ".csv" written with "," (read as
+// one series with a warning of its own, then worked as usual).
+TEST_F(BatchModeTest, FilesFromOtherToolsAndWhatTheLogSays) {
+  const std::string fixtures = std::string(SG_TEST_DATA_DIR) + "/mat/";
+  WriteFileBytes(temp_ / "comma.csv", "time,height\n0,1.5\n1,2.5\n");
+  struct Case {
+    const char* what;
+    std::string data, names, output;
+    int code;
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"matrix", fixtures + "scipy_matrix_v5.mat", "\u00A7\u00A7", "matrix.mat", kBatchSeriesLengthsDiffer,
+       {"Error: load:matv5:vector:dims:unexpected\nExpecting a vector\n", "Error: batch:data:lengths\n"}},
+      {"compressed", fixtures + "scipy_compressed_v5.mat", "\u00A7\u00A7", "compressed.mat", kBatchDataFileUnreadable,
+       {"Error: load:matv5:invalid\nInvalid block header encountered in MATv5 file ",
+        "Error: batch:data:failed\nCannot load the file \"" + fixtures +
+            "scipy_compressed_v5.mat\": it holds compressed MAT data, which is not read; save it uncompressed "
+            "(MATLAB: save with -v6; scipy: savemat with do_compression=False)\n"}},
+      {"comma CSV", temp_ / "comma.csv", "A", "comma.txt", kBatchSucceeded,
+       {"Warning: load:csv:commaSeparated\nThe file \"" + temp_ / "comma.csv" +
+        "\" holds \",\" in every line and \";\" in none: CSV files are read with \";\" between the values (and "
+        "\",\" as the decimal comma), so each line has been read as one value.\n"}},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunProgram(kProgram, {"-p", c.data, temp_ / "fav.sgf", c.names, temp_ / c.output},
+                              {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"TR_LOGLEVEL", ""},
+                               {"APPDATA", temp_ / "appdata"}, {"TR_PERSONAL_FOLDER", temp_ / "docs"}},
+                              60);
+    EXPECT_EQ(r.exitCode, c.code) << c.what << "\n" << r.output;
+    for (const std::string& line : c.logged) EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
+    EXPECT_EQ(core::GetFileByteSize(temp_ / c.output) != UINT64_MAX, c.code == kBatchSucceeded) << c.what;
+  }
+  // The comma file's one series (each line one value) with favorite A (+5).
+  EXPECT_EQ(ReadFileBytes(temp_ / "comma.txt"), Utf16(L"\uFEFFtime,height\n5.100000000\n6.200000000\n"));
 }
 
 TEST_F(BatchModeTest, SettingsFilesAreNotWritten) {

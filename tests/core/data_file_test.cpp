@@ -10,6 +10,8 @@
 
 #include "core/data_file.h"
 #include "core/data_file_lines.h"
+#include "core/localized_string.h"
+#include "core/mat_file.h"
 #include "core/utilities.h"
 #include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
@@ -117,7 +119,14 @@ TEST(DataFileHeader, LabelRules) {
       {{L"a b c", L"1 2", L"3 4"}, false, {L"a", L"b"}},  // extra names ignored
       {{L"a", L"1 2 3", L"3 4 5"}, false, {L"a", L"", L""}},  // one name, three columns
       {{L"x;y z", L"1;2", L"3;4"}, true, {L"x", L"y z"}},
-      {{L"#x;;y", L"1;2", L"3;4"}, true, {L"x", L"y"}},
+      // A CSV header is cut like its data lines: an empty name keeps the names after it in place.
+      {{L"#x;;y", L"1;2", L"3;4"}, true, {L"x", L""}},
+      {{L"a;;c", L"1;;3", L"4;;6"}, true, {L"a", L"", L"c"}},
+      {{L";b;c", L"1;2;3", L"4;5;6"}, true, {L"", L"b", L"c"}},
+      {{L"a;b;", L"1;2;3", L"4;5;6"}, true, {L"a", L"b", L""}},
+      {{L"a;b;;;", L"1;2", L"4;5"}, true, {L"a", L"b"}},
+      {{L"a;;b;c", L"1;2", L"4;5"}, true, {L"a", L""}},  // extra names ignored
+      {{L"a\u00A7\u00A7c;x", L"1;2;3", L"4;5;6"}, true, {L"a", L"c;x", L""}},  // "§" as before
   };
   for (const Case& c : cases) {
     std::vector<std::wstring> labels;
@@ -252,6 +261,54 @@ TEST_F(DataFileLoad, TextAndCsvByExtension) {
   EXPECT_EQ(ansi.labels, (std::vector<std::wstring>{L"H\u00F6he", L"Weg"}));
 }
 
+// The labels of a CSV file land on the columns of their data: a = 1,4, an unnamed column that is
+// empty in every row, c = 3,6.
+TEST_F(DataFileLoad, CsvHeaderWithEmptyNamesKeepsItsColumns) {
+  Loaded r = Load(Write("gap.csv", "a;;c\n1;;3\n4;;6\n"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.labels, (std::vector<std::wstring>{L"a", L"", L"c"}));
+  EXPECT_EQ(r.series, (Columns{{1, 4}, {0, 0}, {3, 6}}));
+  r = Load(Write("lead.csv", ";b;c\n1;2;3\n4;5;6\n"));
+  EXPECT_EQ(r.labels, (std::vector<std::wstring>{L"", L"b", L"c"}));
+  EXPECT_EQ(r.series, (Columns{{1, 4}, {2, 5}, {3, 6}}));
+}
+
+// A ".csv" written with "," between its values is read with ";" all the same (each line one
+// value), and the caller learns that it should warn.
+TEST_F(DataFileLoad, CommaSeparatedCsvIsReportedToTheCaller) {
+  struct Case {
+    const char* name;
+    const char* content;
+    bool warn;
+    Columns series;
+  };
+  const Case cases[] = {
+      {"comma.csv", "time,height\n0,1.5\n1,2.5\n", true, {{0.1, 1.2}}},
+      {"comma_nolabel.CSV", "0,1.5\r\n1,2.5\r\n", true, {{0.1, 1.2}}},
+      {"semicolon.csv", "time;height\n0,5;1,5\n1;2,5\n", false, {{0.5, 1}, {1.5, 2.5}}},
+      {"one_semicolon.csv", "t,h\n0,1\n1;2\n", false, {{0.1, 1}}},
+      {"line_without_comma.csv", "t,h\n0,1\n2\n", false, {{0.1, 2}}},
+      {"comma.txt", "time,height\n0,1.5\n1,2.5\n", false, {{0.1, 1.2}}},  // text reader: no CSV
+  };
+  for (const Case& c : cases) {
+    Loaded r;
+    bool warn = !c.warn;
+    core::DataFileFailure failure = core::DataFileFailure::kNotFound;
+    r.ok = LoadDataFile(platform::DecodeNarrowText(Write(c.name, c.content)), r.series, r.labels, r.kinds, r.end,
+                        r.parameters, &failure, false, &warn);
+    EXPECT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(failure, core::DataFileFailure::kNone) << c.name;
+    EXPECT_EQ(warn, c.warn) << c.name;
+    EXPECT_EQ(r.series, c.series) << c.name;
+  }
+  // Too few lines to read: a failure, no warning.
+  bool warn = true;
+  Loaded few;
+  EXPECT_FALSE(LoadDataFile(platform::DecodeNarrowText(Write("few.csv", "t,h\n0,1\n")), few.series, few.labels,
+                            few.kinds, few.end, few.parameters, nullptr, false, &warn));
+  EXPECT_FALSE(warn);
+}
+
 TEST_F(DataFileLoad, TextFailures) {
   Loaded missing = Load(folder_ / "missing.txt");
   EXPECT_FALSE(missing.ok);
@@ -353,6 +410,37 @@ TEST_F(DataFileLoad, UnreadableMatFileIsAFailure) {
     EXPECT_EQ(r.end, -99) << name;  // a MAT file leaves the end position alone
   }
   EXPECT_FALSE(Load(folder_ / "missing.mat").ok);
+}
+
+// A MAT file saved compressed (MATLAB's default, scipy's do_compression=True): its elements are
+// skipped, and the cause of the empty result is named, unlike a MAT file that holds no array.
+TEST_F(DataFileLoad, CompressedMatFileNamesItsCause) {
+  const std::string fixtures = std::string(SG_TEST_DATA_DIR) + "/mat/";
+  struct Case {
+    std::string path;
+    core::DataFileFailure failure;
+  };
+  core::MatFileData structOnly;
+  structOnly.parameters["gain"] = 2.0;
+  ASSERT_TRUE(core::WriteMatV5File(folder_ / "params.mat", structOnly));
+  const Case cases[] = {
+      {fixtures + "scipy_compressed_v5.mat", core::DataFileFailure::kCompressedMat},
+      {folder_ / "params.mat", core::DataFileFailure::kNoData},
+      {fixtures + "scipy_matrix_v5.mat", core::DataFileFailure::kNone},
+  };
+  for (const Case& c : cases) {
+    Loaded r;
+    core::DataFileFailure failure = core::DataFileFailure::kNotFound;
+    r.ok = LoadDataFile(platform::DecodeNarrowText(c.path), r.series, r.labels, r.kinds, r.end, r.parameters,
+                        &failure);
+    EXPECT_TRUE(r.ok) << c.path;
+    EXPECT_EQ(failure, c.failure) << c.path;
+  }
+  const std::wstring message = core::DataFileFailureMessage(L"/d/x.mat", core::DataFileFailure::kCompressedMat,
+                                                            core::kLanguageEnglish);
+  EXPECT_NE(message.find(L"compressed MAT data"), std::wstring::npos);
+  EXPECT_NE(message.find(L"-v6"), std::wstring::npos);
+  EXPECT_NE(message.find(L"do_compression=False"), std::wstring::npos);
 }
 
 }  // namespace

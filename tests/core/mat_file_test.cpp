@@ -385,6 +385,8 @@ TEST(MatV5Reader, CompressedElementIsSkipped) {
                       DoubleArray("b", {2, 1}, Element(9, Doubles({2, 3}))));
   EXPECT_EQ(r.names(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(log.Keys(), (std::vector<std::string>{"load:matv5:invalid"}));
+  // Counted, so that the import can name the cause when nothing else was read.
+  EXPECT_EQ(r.data.compressedElements, 1);
 }
 
 TEST(MatV5Reader, StructScalarFieldsAndSizeError) {
