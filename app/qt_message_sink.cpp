@@ -1,6 +1,7 @@
 #include "app/qt_message_sink.h"
 
 #include "app/ui_services.h"
+#include "core/localized_string.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 #include <QThread>
 
 namespace {
+
+constexpr int kStringDoNotShowAgain = 9070;
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon) {
   switch (icon) {
@@ -26,7 +29,7 @@ bool ShowOnGuiThread(const platform::LogMessage& message) {
   QMessageBox box(ToQtIcon(message.icon), QString::fromStdWString(message.title),
                   QString::fromStdWString(message.instruction), QMessageBox::Ok);
   box.setInformativeText(QString::fromStdWString(message.content));
-  auto* check = new QCheckBox(QStringLiteral("Do not show this message again"), &box);
+  auto* check = new QCheckBox(QString::fromStdWString(core::LoadLocalizedString(kStringDoNotShowAgain)), &box);
   box.setCheckBox(check);
   box.exec();
   return check->isChecked();
