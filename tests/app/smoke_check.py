@@ -120,7 +120,7 @@ class Session:
 
     def answer(self, question):
         xdotool("windowfocus", "--sync", question[0])
-        xdotool("key", "alt+y")
+        xdotool("key", "alt+j")  # Qt's German "&Ja"
         wait_for("the question to close", lambda: not [w for w in windows() if w[0] == question[0]])
 
     def file_menu(self):
