@@ -1,6 +1,7 @@
 #include "app/qt_message_sink.h"
 
 #include "app/ui_services.h"
+#include "core/localized_string.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,7 +9,15 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <string_view>
+#include <utility>
+
 namespace {
+
+constexpr int kStringDoNotShowAgain = 9070;
+constexpr int kStringError = 9074;
+constexpr int kStringWarning = 9075;
+constexpr int kStringNote = 9076;
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon) {
   switch (icon) {
@@ -24,9 +33,9 @@ QMessageBox::Icon ToQtIcon(platform::MessageIcon icon) {
 
 bool ShowOnGuiThread(const platform::LogMessage& message) {
   QMessageBox box(ToQtIcon(message.icon), QString::fromStdWString(message.title),
-                  QString::fromStdWString(message.instruction), QMessageBox::Ok);
+                  QString::fromStdWString(LocalizedLogInstruction(message.instruction)), QMessageBox::Ok);
   box.setInformativeText(QString::fromStdWString(message.content));
-  auto* check = new QCheckBox(QStringLiteral("Do not show this message again"), &box);
+  auto* check = new QCheckBox(QString::fromStdWString(core::LoadLocalizedString(kStringDoNotShowAgain)), &box);
   box.setCheckBox(check);
   box.exec();
   return check->isChecked();
@@ -44,6 +53,16 @@ bool OnGuiThread(F f) {
 }
 
 }  // namespace
+
+std::wstring LocalizedLogInstruction(const std::wstring& instruction) {
+  static const std::pair<std::wstring_view, int> kLevelWords[] = {
+      {L"Error: ", kStringError}, {L"Warning: ", kStringWarning}, {L"Note: ", kStringNote}};
+  for (const auto& [english, id] : kLevelWords) {
+    if (instruction.starts_with(english))
+      return core::LoadLocalizedString(id) + L": " + instruction.substr(english.size());
+  }
+  return instruction;
+}
 
 bool QtMessageSink::ShowLogMessage(const platform::LogMessage& message) {
   if (!QCoreApplication::instance()) return platform::StandardErrorMessageSink().ShowLogMessage(message);

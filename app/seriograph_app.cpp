@@ -7,6 +7,7 @@
 #include "app/ipc_handoff.h"
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
+#include "app/qt_translation.h"
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
 #include "core/display_dataset.h"
@@ -76,6 +77,7 @@ bool CSeriographApp::InitInstance() {
   application.setOrganizationName(QStringLiteral("Trelvo"));
   application.setApplicationName(QStringLiteral("Seriograph"));
   std::setlocale(LC_NUMERIC, "C");  // QApplication took the locale from the environment
+  const auto qtTranslation = InstallQtTranslation(application, m_nLanguage);
   QtMessageSink messageSink;
   QtClipboardSink clipboardSink;
   platform::SetMessageSink(&messageSink);

@@ -19,6 +19,8 @@ constexpr int kStringOff = 1032;
 constexpr int kStringOn = 1062;
 constexpr int kStringYes = 1186;
 constexpr int kStringNo = 1187;
+constexpr int kStringDisk = 9072;
+constexpr int kStringLine = 9073;
 
 // strtod of the "C" locale: leading blanks skipped, stops at the first character that does not
 // continue a number, 0 when there is none. used: how many characters the number took.
@@ -66,8 +68,8 @@ ParameterRow MakeRow(const std::wstring& value, const std::wstring& name, int ty
       for (const wchar_t* op : {L"+", L"-", L"*", L"/"}) AddOption(row, op);
       break;
     case kParameterElementShape:
-      AddOption(row, L"Disk");
-      AddOption(row, L"Line");
+      AddOption(row, core::LoadLocalizedString(kStringDisk));
+      AddOption(row, core::LoadLocalizedString(kStringLine));
       break;
     case kParameterNoYes:
       AddOption(row, core::LoadLocalizedString(kStringNo));

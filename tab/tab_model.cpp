@@ -44,7 +44,9 @@ void SGTabModel::Reset() {
   m_visibleLast = 100;
   m_selectedSeries = -1;
   m_seriesCountAtLoad = 0;
-  m_fileName = m_fileLabel = core::LoadLocalizedString(kStringNoFileOpened);
+  // The name stands in sessions for "no file" and stays English in every language; the label shows it.
+  m_fileName = core::LoadLocalizedString(kStringNoFileOpened, core::kLanguageEnglish);
+  m_fileLabel = core::LoadLocalizedString(kStringNoFileOpened);
   m_rawSeries.clear();
   m_steps.clear();
   m_names.clear();
@@ -200,7 +202,9 @@ void SGTabModel::RemoveSeries(unsigned i) {
   if (m_host) m_host->Redraw();
 }
 
-bool SGTabModel::HasFile() const { return m_fileName != core::LoadLocalizedString(kStringNoFileOpened); }
+bool SGTabModel::HasFile() const {
+  return m_fileName != core::LoadLocalizedString(kStringNoFileOpened, core::kLanguageEnglish);
+}
 
 bool SGTabModel::IsDataChanged() const {
   if (!HasFile()) return !m_rawSeries.empty();

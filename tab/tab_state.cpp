@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "core/data_file_memory.h"
+#include "core/localized_string.h"
 #include "core/operation_id_mapping.h"
 #include "platform/text_codec.h"
 #include "tab/tab_model.h"
+#include "tab/tab_strings.h"
 
 namespace tab {
 
@@ -164,6 +166,7 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   model.m_yAxisLabel = Decode(state.yAxisLabel);
   model.m_title = Decode(state.title);
   model.m_fileName = model.m_fileLabel = platform::DecodePath(state.fileName);
+  if (!model.HasFile()) model.m_fileLabel = core::LoadLocalizedString(kStringNoFileOpened);
 
   // A record of N = 0 has no samples to show: the tab stays without series.
   const bool withSeries = state.sampleCount > 0;

@@ -158,7 +158,7 @@ TEST(MainMenu, EnglishAndGermanTextsFromTheStringTable) {
     for (int first : {kCmdFirstRecentFile, kCmdFirstRecentFolder, kCmdFirstRecentSession}) {
       QAction* empty = FindCommand(file, first);
       ASSERT_NE(empty, nullptr) << first;
-      EXPECT_EQ(empty->text(), QStringLiteral("empty"));
+      EXPECT_EQ(empty->text(), c.language == core::kLanguageGerman ? QStringLiteral("leer") : QStringLiteral("empty"));
       EXPECT_FALSE(empty->isEnabled());
     }
   }

@@ -120,7 +120,7 @@ class Session:
 
     def answer(self, question):
         xdotool("windowfocus", "--sync", question[0])
-        xdotool("key", "alt+y")
+        xdotool("key", "alt+j")  # Qt's German "&Ja"
         wait_for("the question to close", lambda: not [w for w in windows() if w[0] == question[0]])
 
     def file_menu(self):
@@ -355,7 +355,7 @@ def main():
 
     def check_session(path, with_step, what):
         captions, records = session_tabs(path)
-        check(captions == ["Dataset 1"], f"{what}: session tabs {captions}")
+        check(captions == ["Datensatz 1"], f"{what}: session tabs {captions}")
         series = record_series(records[0]) if len(records) == 1 else []
         check([s[0] for s in series] == names, f"{what}: series {[s[0] for s in series]}")
         if len(series) != len(names):

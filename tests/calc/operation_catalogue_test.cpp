@@ -6,6 +6,7 @@
 
 #include "calc/calc_step_fractions.h"
 #include "calc/operation_catalogue.h"
+#include "core/localized_string.h"
 #include "core/operation_id_mapping.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST(OperationCatalogue, ParameterNamesKeepBlanksAndNotes) {
   EXPECT_EQ(d[31].GetParameterNames(),
             (std::vector<std::wstring>{L"Block size", L" Quality series (Index)", L" Quality threshold (%)"}));
   EXPECT_EQ(d[26].parameters[2].name, L"(0: no filtering, i.e. high- or low-pass)");
-  EXPECT_EQ(d[12].GetParameterNames(), std::vector<std::wstring>{L"None"});
+  // "None" (1212) is also an option choice, which has its German form.
+  EXPECT_EQ(d[12].GetParameterNames(), std::vector<std::wstring>{core::LoadLocalizedString(1212)});
   EXPECT_EQ(d[47].parameters[0].name, L"Filter ID (see \"Help\")");
   EXPECT_EQ(d[48].GetParameterNames(), d[47].GetParameterNames());
   EXPECT_EQ(d[45].description.back(), L' ');  // registered with its closing blank

@@ -32,6 +32,7 @@ std::string DoubleBytes(const std::vector<double>& values) {
 
 class TabLoadingTest : public tab_test::TabModelTest {
  protected:
+  ~TabLoadingTest() override { core::SetCurrentLanguage(previousLanguage_); }
   bool Load(const std::string& name, bool startUpdating = false) { return model.LoadFile(Wide(folder / name), startUpdating); }
   void SetOption(int id, int value) { core::GetDisplayDataset().SetOption(id, value); }
   bool IsEmptyTab() const {
@@ -39,6 +40,12 @@ class TabLoadingTest : public tab_test::TabModelTest {
   }
 
   TempFolder folder;
+  // The warnings are checked in English; the program's default language is German.
+  const int previousLanguage_ = [] {
+    const int previous = core::CurrentLanguage();
+    core::SetCurrentLanguage(core::kLanguageEnglish);
+    return previous;
+  }();
 };
 
 TEST_F(TabLoadingTest, TextFileBecomesCheckedSeriesOnTheDefaultIndex) {

@@ -159,7 +159,7 @@ TEST_F(TabModelTest, DiscardQuestionFollowsOptionSix) {
   host.answer = false;
   EXPECT_FALSE(model.ConfirmDiscardChanges());
   ASSERT_EQ(host.questions.size(), 1u);
-  EXPECT_THAT(host.questions[0], testing::StartsWith(L"This action will close the current tab."));
+  EXPECT_EQ(host.questions[0], core::LoadLocalizedString(1153));  // the discard question, in the program's language
 
   // a named file, no steps and the load's series count: no question
   model.m_fileName = L"/data/a.txt";

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/display_dataset.h"
+#include "core/localized_string.h"
 #include "core/option_table.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/plot_renderer.h"
@@ -29,6 +30,13 @@ using widget_test::Ramp;
 
 class TabDialogTest : public widget_test::WidgetTest {
  protected:
+  // The texts are checked in English; the program's default language is German.
+  const int previousLanguage_ = [] {
+    const int previous = core::CurrentLanguage();
+    core::SetCurrentLanguage(core::kLanguageEnglish);
+    return previous;
+  }();
+  ~TabDialogTest() override { core::SetCurrentLanguage(previousLanguage_); }
   TabDialogTest() {
     tab = std::make_unique<CSGTabDialog>(&host);
     tab->show();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/display_dataset.h"
+#include "core/localized_string.h"
 #include "core/mat_file.h"
 #include "tab/widgets/data_picture_control.h"
 #include "tab/widgets/tab_dialog.h"
@@ -46,6 +47,13 @@ bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds b
 
 class TabUpdatingTest : public widget_test::WidgetTest {
  protected:
+  // The button texts are checked in English; the program's default language is German.
+  const int previousLanguage_ = [] {
+    const int previous = core::CurrentLanguage();
+    core::SetCurrentLanguage(core::kLanguageEnglish);
+    return previous;
+  }();
+  ~TabUpdatingTest() override { core::SetCurrentLanguage(previousLanguage_); }
   std::unique_ptr<CSGTabDialog> NewTab() {
     auto tab = std::make_unique<CSGTabDialog>(&host);
     tab->show();
