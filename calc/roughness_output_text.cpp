@@ -50,7 +50,8 @@ std::vector<OutputTextItem> ParseOutputText(const std::wstring& text) {
         if (lastEnded && levels.size() <= static_cast<std::size_t>(kMaxOutputTextDepth)) {
           levels.push_back(&lastEnded->children);
         } else {
-          levels.push_back(levels.back());  // no title: the group's items stay on this level
+          // No title, or deeper than any reader goes: the group's items stay on this level.
+          levels.push_back(levels.back());
         }
         lastEnded = nullptr;
         break;
