@@ -57,3 +57,27 @@ void ParseCommandLine(const std::vector<std::wstring>& arguments, CSGCommandLine
     info.m_pendingRaw = false;
   }
 }
+
+std::wstring AbsoluteFileArgument(const std::wstring& argument, const std::wstring& folder) {
+  if (argument.empty() || argument.front() == L'/' || folder.empty()) return argument;
+  std::wstring path = folder;
+  while (path.size() > 1 && path.back() == L'/') path.pop_back();
+  size_t start = 0;
+  while (start <= argument.size()) {
+    size_t end = argument.find(L'/', start);
+    if (end == std::wstring::npos) end = argument.size();
+    const std::wstring step = argument.substr(start, end - start);
+    if (!step.empty() && step != L".") {
+      if (path.back() != L'/') path += L'/';
+      path += step;
+    }
+    start = end + 1;
+  }
+  // A trailing "/" says that the argument names a folder; it stays.
+  if (argument.back() == L'/' && path.back() != L'/') path += L'/';
+  return path;
+}
+
+void MakeFileArgumentsAbsolute(CSGCommandLineInfo& info, const std::wstring& folder) {
+  for (std::wstring& file : info.m_files) file = AbsoluteFileArgument(file, folder);
+}

@@ -41,3 +41,12 @@ class CSGCommandLineInfo {
 // is exactly one of the option names (so "/home/user/file" stays a file name). A value that an
 // option expects is taken as it stands, whatever it starts with.
 void ParseCommandLine(const std::vector<std::wstring>& arguments, CSGCommandLineInfo& info);
+
+// A file argument as an absolute path: a relative one is put under folder (the working folder at
+// start-up, an absolute path), so that the file keeps its meaning in a running instance that it is
+// handed to, in the recent lists and in sessions. Bytes are kept as they are; "." steps are left
+// out, ".." steps stay (with links in the path they cannot be resolved by text). An empty argument,
+// an absolute one, or an empty folder leaves the argument as it is.
+std::wstring AbsoluteFileArgument(const std::wstring& argument, const std::wstring& folder);
+// Every file argument of info made absolute against folder.
+void MakeFileArgumentsAbsolute(CSGCommandLineInfo& info, const std::wstring& folder);

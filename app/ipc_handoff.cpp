@@ -35,6 +35,11 @@ constexpr milliseconds kWriterPatience{2000};
 constexpr milliseconds kListenerPoll{100};
 constexpr milliseconds kListenerSlice{50};
 constexpr milliseconds kWindowWait{250};
+// After anything was read the listener reads again at once, this often, for as long as writers keep
+// coming: a waiting writer tries again every kWriterPoll, so a pause this long without anything
+// new means that nobody waits.
+constexpr milliseconds kDrainPause{2};
+constexpr milliseconds kDrainQuiet{3 * kWriterPoll};
 
 const char* const kWarningKey = "seriograph:ipc:polling:file";
 
@@ -153,34 +158,55 @@ struct Listener {
     warned = true;
   }
 
-  // One poll: read, answer "0", and hand over a message of at least one path.
-  void Poll() {
+  // The newest hand-off that the window has not opened yet, and until when it is waited for.
+  std::shared_ptr<std::atomic<bool>> opening;
+  Clock::time_point openingUntil{};
+
+  // One poll: read, answer "0", and hand over a message of at least one path. True when the file
+  // held anything new (a probe or a message), that is, when a writer may be waiting behind it.
+  bool Poll() {
     std::optional<IpcMessage> message;
     {
       platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
       std::string content;
       if (!step.IsLocked() || !step.Read(content)) {
         WriteFailed();
-        return;
+        return false;
       }
       // Content that is exactly "0" is not written again: ten rewrites a second only wear the disk.
-      if (content == "0" || (content.empty() && answered)) return;
+      if (content == "0" || (content.empty() && answered)) return false;
       if (!step.Replace("0")) {
         WriteFailed();  // the message stays and is read again at the next poll
-        return;
+        return false;
       }
       answered = true;
       warned = false;
+      // An empty file answered for the first time held nothing that a writer is waiting behind.
+      if (content.empty()) return false;
       message = ParseIpcMessage(content);
     }
-    if (!message) return;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    target->DeliverHandOff(std::move(message->files), message->update, done);
-    // The window is given a short time; a hand-off it must hold back (a modal dialog is open) is
-    // opened later, while polling goes on.
-    const auto end = Clock::now() + kWindowWait;
-    while (!*done && !g_ipcStopRequested && target->IsReadyForHandOff() && Clock::now() < end)
-      std::this_thread::sleep_for(milliseconds(10));
+    if (message) {
+      opening = std::make_shared<std::atomic<bool>>(false);
+      openingUntil = Clock::now() + kWindowWait;
+      // The window queues hand-offs and opens them in arrival order.
+      target->DeliverHandOff(std::move(message->files), message->update, opening);
+    }
+    return true;
+  }
+
+  // Reads again at once while writers keep coming, so that instances started together are all
+  // read within their wait instead of one per poll; then gives the window a short time for the
+  // newest hand-off (one it must hold back, while a modal dialog is open, is opened later).
+  void Drain() {
+    auto quietUntil = Clock::now() + kDrainQuiet;
+    while (!g_ipcStopRequested && target->IsReadyForHandOff()) {
+      const auto now = Clock::now();
+      const bool windowDone = !opening || *opening || now >= openingUntil;
+      if (now >= quietUntil && windowDone) break;
+      std::this_thread::sleep_for(kDrainPause);
+      if (Poll()) quietUntil = Clock::now() + kDrainQuiet;
+    }
+    opening.reset();
   }
 };
 
@@ -305,7 +331,7 @@ void IpcListenerThreadProc() {
       std::this_thread::sleep_for(milliseconds(20));
       continue;
     }
-    listener.Poll();
+    if (listener.Poll()) listener.Drain();
     SleepUnlessStopped(kListenerPoll);
   }
   {

@@ -70,5 +70,6 @@ bool StartIpcListener(IpcHandOffTarget* target, const std::wstring& ipcId);
 // user-interface thread serves there what the listener may be waiting for). Nothing happens when
 // no listener runs.
 void StopIpcListener(const std::function<void()>& whileWaiting = {});
-// The listener's thread: polls the IPC file every 100 ms until g_ipcStopRequested.
+// The listener's thread: polls the IPC file every 100 ms, and at once again while writers keep
+// coming, until g_ipcStopRequested.
 void IpcListenerThreadProc();

@@ -49,6 +49,8 @@ bool CSeriographApp::InitInstance() {
 
   CSGCommandLineInfo info;
   ParseCommandLine(CommandLineArguments(m_argc, m_argv), info);
+  // A relative name means the file in this process's working folder, wherever it is opened later.
+  MakeFileArgumentsAbsolute(info, platform::DecodePath(platform::WorkingFolder()));
 
   const std::wstring baseFolder = core::GetAppDataFolder();
   CreateSettingsFolders(baseFolder);

@@ -47,10 +47,11 @@ std::vector<OutputTextItem> ParseOutputText(const std::wstring& text) {
         if (runWasTooltip) lastEnded = nullptr;
         break;
       case L'{':
-        if (lastEnded) {
+        if (lastEnded && levels.size() <= static_cast<std::size_t>(kMaxOutputTextDepth)) {
           levels.push_back(&lastEnded->children);
         } else {
-          levels.push_back(levels.back());  // no title: the group's items stay on this level
+          // No title, or deeper than any reader goes: the group's items stay on this level.
+          levels.push_back(levels.back());
         }
         lastEnded = nullptr;
         break;
@@ -74,9 +75,11 @@ std::vector<OutputTreeNode> BuildOutputTree(const std::wstring& text, const std:
   std::vector<Made> made{{title, {}, {}}};
   std::vector<int> roots{0};
   // parents[L]: the item that new items of level L go under (-1: the top level); parents[L + 1]:
-  // the item last added at level L. Always L + 2 entries.
+  // the item last added at level L. Always E + 2 entries, E = min(L, kMaxOutputTextDepth), the
+  // level that items are added at: deeper ones are flattened into it.
   std::vector<int> parents{0, -1};
   int level = 0;
+  const auto shown = [&level] { return static_cast<std::size_t>(std::min(level, kMaxOutputTextDepth)); };
   constexpr wchar_t kSeparators[] = L"{#;}";
   std::size_t at = 0;
   while (level >= 0) {
@@ -84,26 +87,27 @@ std::vector<OutputTreeNode> BuildOutputTree(const std::wstring& text, const std:
     if (stop > at) {
       const int item = static_cast<int>(made.size());
       made.push_back({text.substr(at, stop - at), {}, {}});
-      const int parent = parents[static_cast<std::size_t>(level)];
+      const int parent = parents[shown()];
       (parent < 0 ? roots : made[static_cast<std::size_t>(parent)].children).push_back(item);
-      parents[static_cast<std::size_t>(level) + 1] = item;
+      parents[shown() + 1] = item;
     }
     at = stop;
     if (at >= text.size()) break;
     switch (text[at++]) {
       case L'#': {
         const std::size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
-        const int owner = parents[static_cast<std::size_t>(level) + 1];
+        const int owner = parents[shown() + 1];
         if (owner >= 0) made[static_cast<std::size_t>(owner)].tooltip = text.substr(at, end - at);
         at = end;  // the separator after the tooltip is handled by the next pass
         break;
       }
       case L'{':
         ++level;
-        parents.push_back(-1);
+        if (level <= kMaxOutputTextDepth) parents.push_back(-1);
+        else parents.back() = -1;  // a level opened beyond the bound has no item yet either
         break;
       case L'}':
-        parents.pop_back();
+        if (level <= kMaxOutputTextDepth) parents.pop_back();
         --level;
         break;
       default:

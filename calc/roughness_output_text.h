@@ -12,6 +12,12 @@
 
 namespace calc {
 
+// The deepest nesting that any reader builds. The reports nest three levels; a stored text may nest
+// without limit, and views of deep structures (tree layout, indentation, recursive destruction)
+// fail long before memory does. Items below this level are flattened into it: they become later
+// siblings at the deepest level, in text order, so no item is lost and the ordinals stay the same.
+constexpr int kMaxOutputTextDepth = 32;
+
 struct OutputTextItem {
   std::wstring label;
   std::wstring tooltip;
@@ -20,7 +26,8 @@ struct OutputTextItem {
 
 // The top-level items. Lenient with texts that do not balance: a "}" with no open group is
 // ignored, groups left open end with the text, and a "{" or "#" with no item before it has no
-// title or owner (the group's items stay on the current level, the tooltip is dropped).
+// title or owner (the group's items stay on the current level, the tooltip is dropped). Groups
+// deeper than kMaxOutputTextDepth levels below the top stay on the deepest level.
 std::vector<OutputTextItem> ParseOutputText(const std::wstring& text);
 
 // One item of the output tree that the dialogs show and printing lists. The tree is a title item
@@ -35,7 +42,8 @@ struct OutputTreeNode {
 // The tree of an output text under a title item, the nodes in document order (a node's children
 // follow it, before its next sibling), so that a node's position is its ordinal: the title 0.
 // Read as the tree control reads it: a "}" with no open group ends the text, a "#" gives its
-// tooltip to the item last added at the current level.
+// tooltip to the item last added at the current level. Items nested deeper than
+// kMaxOutputTextDepth levels below the title's level are flattened into that level.
 std::vector<OutputTreeNode> BuildOutputTree(const std::wstring& text, const std::wstring& title);
 
 // True when every "{" has its "}", no "}" comes without an open group, every "{" follows an item

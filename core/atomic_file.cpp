@@ -192,6 +192,67 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
+NamedAtomicFile::NamedAtomicFile(const std::string& path) : path_(path) {
+  if (path_.empty()) {
+    error_ = ENOENT;
+    return;
+  }
+  struct stat existing {};
+  const bool exists = ::stat(path_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    error_ = EISDIR;  // never rename over a folder or a device
+    return;
+  }
+  const int fd = CreateTemporaryBeside(path_, temporaryPath_);
+  if (fd < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    temporaryPath_.clear();
+    return;
+  }
+  signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
+  if (exists) ::fchmod(fd, existing.st_mode & 07777);
+  ::close(fd);
+}
+
+NamedAtomicFile::~NamedAtomicFile() {
+  if (!done_) RemoveTemporary();
+}
+
+void NamedAtomicFile::RemoveTemporary() {
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  ForgetOnTerminatingSignal(signalSlot_);
+  signalSlot_ = -1;
+}
+
+void NamedAtomicFile::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool NamedAtomicFile::Commit() {
+  if (done_ || temporaryPath_.empty()) return false;
+  done_ = true;
+  if (error_ == 0) {
+    // The writer closed the file; what it wrote reaches the disk only with a flush of our own.
+    const int fd = ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+      error_ = errno;
+    } else {
+      if (::fsync(fd) != 0) error_ = errno;
+      ::close(fd);
+    }
+  }
+  if (error_ == 0 && !RunBeforeRenameHook(temporaryPath_)) error_ = ECANCELED;
+  if (error_ == 0 && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    RemoveTemporary();
+    return false;
+  }
+  ForgetOnTerminatingSignal(signalSlot_);
+  signalSlot_ = -1;
+  SyncFolder(FolderOf(path_));
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
   AtomicFileWriter out(path);
   out.Write(bytes);

@@ -51,11 +51,44 @@ class AtomicFileWriter {
   uint64_t started_ = 0;  // bytes whose write-back to the disk has been started
 };
 
+// For a writer that opens its output by name itself (the PDF printer): an empty file with a fresh
+// name beside path for it to write, put in place by Commit once the writer is done and the result
+// found complete. Until then the target is untouched, and the file is removed again unless Commit
+// succeeds (also on SIGTERM, SIGINT or SIGHUP). A target that exists keeps its permission bits; one
+// that is not a regular file is never replaced.
+class NamedAtomicFile {
+ public:
+  explicit NamedAtomicFile(const std::string& path);
+  ~NamedAtomicFile();
+  NamedAtomicFile(const NamedAtomicFile&) = delete;
+  NamedAtomicFile& operator=(const NamedAtomicFile&) = delete;
+
+  // Where the writer is to write; empty when no such file could be made (error() tells why).
+  const std::string& temporaryPath() const { return temporaryPath_; }
+  // Marks the output failed: Commit then returns false and removes the file.
+  void Fail(int error);
+  // Flushes the written file to the disk and renames it over the target; false (target untouched,
+  // no temporary file left) when anything failed.
+  bool Commit();
+  bool ok() const { return error_ == 0; }
+  int error() const { return error_; }
+
+ private:
+  void RemoveTemporary();
+
+  std::string path_;
+  std::string temporaryPath_;
+  int signalSlot_ = -1;
+  int error_ = 0;
+  bool done_ = false;
+};
+
 // The whole file at once. False, with the target untouched and no temporary file left, when any
 // step fails.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
-// For tests: called after the temporary file is complete and before the rename; returning false
+// For tests: called after the temporary file is complete and before the rename (of every writer
+// here, NamedAtomicFile included); returning false
 // stops the write there, as a crash at that moment would (the temporary file is removed).
 // An empty function removes the hook.
 void SetAtomicWriteBeforeRenameHook(std::function<bool(const std::string& temporaryPath)> hook);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 namespace {
@@ -43,6 +44,15 @@ std::string UserRuntimeFolder() {
   const std::string fallback = "/tmp/seriograph-" + std::to_string(getuid());
   if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return {};
   return IsPrivateFolder(fallback) ? fallback : std::string();
+}
+
+std::string WorkingFolder() {
+  // The size is not known beforehand: grow until the path fits.
+  for (std::string buffer(256, '\0'); buffer.size() <= (std::size_t{1} << 20); buffer.resize(buffer.size() * 2)) {
+    if (::getcwd(buffer.data(), buffer.size())) return buffer.c_str();
+    if (errno != ERANGE) break;
+  }
+  return {};
 }
 
 int MakeFolder(const std::string& path, unsigned mode) {

@@ -17,6 +17,9 @@ std::string ShellDocumentsFolder();
 // A private per-user folder (mode 0700, owned by the user) for lock files; empty when none can be made.
 std::string UserRuntimeFolder();
 
+// The process's working folder; empty when it cannot be had (it was removed, or is out of reach).
+std::string WorkingFolder();
+
 // Creates one folder level with mode (less the umask). Returns 0 on success, else the errno value
 // (EEXIST when it exists).
 int MakeFolder(const std::string& path, unsigned mode = 0777);

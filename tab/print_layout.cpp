@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/roughness_output_text.h"
 #include "tab/value_text.h"
 
 namespace tab {
@@ -308,13 +309,15 @@ std::vector<OutputLine> PrintedOutputLines(const std::wstring& output, int opera
     start = i + 1;
     if (!item.empty()) {
       ++ordinal;
-      if (hiddenBelow >= 0 && depth <= hiddenBelow) hiddenBelow = -1;
+      // Deep items are flattened into the deepest level, as the output tree shows them.
+      const int shownDepth = std::min(depth, calc::kMaxOutputTextDepth);
+      if (hiddenBelow >= 0 && shownDepth <= hiddenBelow) hiddenBelow = -1;
       if (hiddenBelow < 0) {
         const size_t hash = item.find(L'#');
-        lines.push_back(
-            {hash == std::wstring::npos ? item : item.substr(0, hash) + L" (" + item.substr(hash + 1) + L")", depth});
+        lines.push_back({hash == std::wstring::npos ? item : item.substr(0, hash) + L" (" + item.substr(hash + 1) + L")",
+                         shownDepth});
         if (std::find(collapsed.begin(), collapsed.end(), std::make_pair(operation, ordinal)) != collapsed.end())
-          hiddenBelow = depth;
+          hiddenBelow = shownDepth;
       }
     }
     if (ch == L'{') ++depth;

@@ -2,6 +2,7 @@
 #include "tab/widgets/print_worker.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPrinter>
 #include <atomic>
 #include <condition_variable>
@@ -9,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/atomic_file.h"
+#include "core/log.h"
+#include "core/utilities.h"
+#include "tab/pdf_file_check.h"
 #include "tab/widgets/print_pages.h"
 
 struct PrintWorker::State {
@@ -39,10 +44,53 @@ std::function<void()> g_startHook;
 // One print renders at a time: Qt's PDF and font engines are not meant to be driven from two
 // threads at once, and a second print has to wait for the printer anyway.
 std::mutex g_renderMutex;
+std::function<int(const std::string&)> g_fileHook;  // guarded by g_hookMutex
 
 void Forget(const std::shared_ptr<PrintWorker::State>& state) {
   const std::lock_guard<std::mutex> lock(g_listMutex);
   std::erase(g_running, state);
+}
+
+// The printer's own output: pages to a print queue, which reports nothing back.
+bool PrintToPrinter(PrintWorker::State& s) {
+  const bool printed = PrintPages(s.snapshot, *s.printer);
+  s.printer.reset();
+  return printed;
+}
+
+// Printing into a file: the pages go to a temporary file beside the target, which replaces the
+// target only when it is whole. The PDF writer does not report failed writes, so the file is read
+// back; a full disk or any other failure leaves the target as it was and no partial file.
+bool PrintToFile(PrintWorker::State& s) {
+  const QString target = s.printer->outputFileName();
+  const bool pdf = s.printer->outputFormat() == QPrinter::PdfFormat;
+  const auto failed = [&target](const std::string& cause) {
+    core::Log("print:file:write:failed", core::LOG_NORMAL)
+        << "The printout \"" << target.toStdWString() << "\" was not written: " << cause << std::endl;
+    return false;
+  };
+  core::NamedAtomicFile file(QFile::encodeName(target).toStdString());
+  if (!file.ok()) {
+    s.printer.reset();
+    return failed("no file can be made beside it: " + core::ErrorText(file.error()));
+  }
+  s.printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.temporaryPath())));
+  const bool printed = PrintPages(s.snapshot, *s.printer);
+  // The writer closes the file with the printer.
+  s.printer.reset();
+  if (!printed) return failed("the file could not be opened for writing");
+  std::function<int(const std::string&)> hook;
+  {
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    hook = g_fileHook;
+  }
+  if (const int error = hook ? hook(file.temporaryPath()) : 0; error != 0) return failed(core::ErrorText(error));
+  if (pdf) {
+    if (const std::string reason = tab::IncompletePdfReason(file.temporaryPath()); !reason.empty())
+      return failed("the PDF is incomplete (the disk may be full): " + reason);
+  }
+  if (!file.Commit()) return failed(core::ErrorText(file.error()));
+  return true;
 }
 
 void Run(PrintWorker::State* s) {
@@ -56,9 +104,7 @@ void Run(PrintWorker::State* s) {
   bool printed = false;
   {
     const std::lock_guard<std::mutex> render(g_renderMutex);
-    printed = PrintPages(s->snapshot, *s->printer);
-    // The file is complete once the printer is gone.
-    s->printer.reset();
+    printed = s->printer->outputFileName().isEmpty() ? PrintToPrinter(*s) : PrintToFile(*s);
   }
   if (!printed && s->onFailure) s->onFailure();
   // The copy of the tab is not needed any longer.
@@ -130,4 +176,9 @@ std::chrono::milliseconds PrintWorkerWait() { return std::chrono::milliseconds(g
 void SetPrintWorkerStartHookForTests(std::function<void()> hook) {
   const std::lock_guard<std::mutex> lock(g_hookMutex);
   g_startHook = std::move(hook);
+}
+
+void SetPrintFileHookForTests(std::function<int(const std::string& temporaryPath)> hook) {
+  const std::lock_guard<std::mutex> lock(g_hookMutex);
+  g_fileHook = std::move(hook);
 }

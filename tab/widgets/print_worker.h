@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPrinter;
 struct PrintSnapshot;
@@ -14,8 +15,10 @@ class PrintWorker {
   // Exit code of a worker that was still running when it was let go.
   static constexpr unsigned kStillRunning = 259;
 
-  // Starts rendering snapshot onto printer on a new thread. onFailure runs on the worker when the
-  // printer does not open.
+  // Starts rendering snapshot onto printer on a new thread. A printer that prints into a file
+  // writes a temporary file beside it, which replaces the file only when it is whole. onFailure
+  // runs on the worker when the printer does not open or the file cannot be completed (the cause
+  // is logged under "print:file:write:failed").
   static std::shared_ptr<PrintWorker> Start(std::unique_ptr<QPrinter> printer, PrintSnapshot snapshot,
                                             std::function<void()> onFailure);
   ~PrintWorker();
@@ -23,7 +26,7 @@ class PrintWorker {
   PrintWorker& operator=(const PrintWorker&) = delete;
 
   // Waits up to timeout for the worker to end: its exit code (0 printed, 1 the printer did not
-  // open), or kStillRunning when it goes on; then it belongs to the program's list of workers that
+  // open or its file could not be completed), or kStillRunning when it goes on; then it belongs to the program's list of workers that
   // quitting waits for.
   unsigned WaitOrLetGo(std::chrono::milliseconds timeout);
 
@@ -42,6 +45,10 @@ void WaitForPrintWorkers();
 void SetPrintWorkerWaitForTests(std::chrono::milliseconds wait);
 std::chrono::milliseconds PrintWorkerWait();
 void SetPrintWorkerStartHookForTests(std::function<void()> hook);
+// For tests: called when the printer has finished its temporary file, before the file is checked
+// and put in place; it may damage the file as a full disk would, or return an errno value to fail
+// the print with. An empty function removes it.
+void SetPrintFileHookForTests(std::function<int(const std::string& temporaryPath)> hook);
 
 // The print dialog on the user-interface thread; true to print with what the user chose. Tests
 // replace it (an empty function restores Qt's dialog).

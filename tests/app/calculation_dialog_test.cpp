@@ -292,6 +292,20 @@ TEST_F(CalculationDialogTest, CopyOutputPutsOneLinePerItemOnTheClipboard) {
   EXPECT_GT(dlg->OutputTree()->topLevelItemCount(), 0);
 }
 
+TEST_F(CalculationDialogTest, OpensOnAStepWhoseOutputNestsDeeperThanAnyViewCanShow) {
+  for (const int levels : {30000, 100000}) {
+    std::wstring output;
+    for (int i = 0; i < levels; ++i) output += L"a{";
+    output += std::wstring(static_cast<size_t>(levels), L'}');
+    dlg = std::make_unique<CSGCalculationDlg>();
+    Open({Step(kRProfile, L"1;0.8;0.8;0.8;", output.c_str())});
+    dlg->OutputTree()->expandAll();
+    ProcessEvents();
+    EXPECT_EQ(dlg->OutputTree()->topLevelItemCount(), 1) << levels;
+    EXPECT_TRUE(dlg->CopyOutputButton()->isEnabled());
+  }
+}
+
 TEST_F(CalculationDialogTest, ManageRebuildsTheCombosWhenTheManagerChangedSomething) {
   auto& favorites = core::GetCalcDataset().GetFavorites();
   favorites = {{{Step(kConstant, L"9;+;")}, L"old"}};

@@ -59,4 +59,31 @@ TEST(CommandLine, MissingKeyReadsEmpty) {
   EXPECT_EQ(info.Value(kKeyBatchDataFile), L"d");
 }
 
+TEST(CommandLine, FileArgumentsBecomeAbsoluteWithTheirBytes) {
+  const struct {
+    const wchar_t* argument;
+    const wchar_t* folder;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"g.txt", L"/home/u/work", L"/home/u/work/g.txt"},
+      {L"walk/a.txt", L"/home/u/work/", L"/home/u/work/walk/a.txt"},
+      {L"./walk/./a.txt", L"/home/u", L"/home/u/walk/a.txt"},  // "." steps are left out
+      {L"../a.txt", L"/home/u", L"/home/u/../a.txt"},          // ".." stays: links may stand in the way
+      {L"walk//a.txt", L"/", L"/walk/a.txt"},
+      {L"walk/", L"/data", L"/data/walk/"},                     // a folder stays a folder
+      {L".", L"/data", L"/data"},
+      {L"/abs/a.txt", L"/home/u", L"/abs/a.txt"},
+      {L"", L"/home/u", L""},
+      {L"a.txt", L"", L"a.txt"},                               // no working folder: as given
+      {L"Mess\xdcff\u00e9.txt", L"/h\xdce9", L"/h\xdce9/Mess\xdcff\u00e9.txt"},  // bytes that are no UTF-8 stay
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsoluteFileArgument(c.argument, c.folder), c.expected) << c.argument;
+
+  CSGCommandLineInfo info;
+  ParseCommandLine({L"-i", L"12", L"g.txt", L"-xscale", L"2", L"/x/h.txt"}, info);
+  MakeFileArgumentsAbsolute(info, L"/run");
+  EXPECT_EQ(info.m_files, (std::vector<std::wstring>{L"/run/g.txt", L"/x/h.txt"}));
+  EXPECT_EQ(info.Value(kKeyIpcId), L"12");
+}
+
 }  // namespace

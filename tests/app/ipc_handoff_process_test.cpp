@@ -146,4 +146,50 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
   EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");  // its own window
 }
 
+// Twenty instances started together: every one hands its file over within its wait and ends (a
+// window of its own would fail without a display), and the listener opens each file once.
+TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherAllHandOver) {
+  auto listener = StartListener({"-i", "X"});
+  const pid_t listenerPid = listener->Pid();
+  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i) {
+    files.push_back("f" + std::to_string(i) + ".txt");
+    WriteFileBytes(temp_ / files.back(), "1\n2\n");
+  }
+  std::vector<std::future<testing_support::ProgramResult>> senders;
+  for (const std::string& file : files)
+    senders.push_back(std::async(std::launch::async, [this, file] { return Send({file}); }));
+  for (size_t i = 0; i < senders.size(); ++i) {
+    const auto result = senders[i].get();
+    EXPECT_EQ(result.exitCode, 0) << files[i] << ": " << result.output;
+  }
+  for (const std::string& file : files) EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 5s)) << file;
+  EXPECT_TRUE(listener->Running());
+}
+
+// A relative name means the file in the folder where it was given: the sender hands it over as an
+// absolute path, and the first instance keeps its own command-line file absolute in the recent list.
+TEST_F(IpcProcessTest, RelativeNamesMeanTheFilesOfTheFolderTheyWereGivenIn) {
+  for (const char* folder : {"here", "there", "there/walk"}) mkdir((temp_ / folder).c_str(), 0700);
+  WriteFileBytes(temp_ / "here/g.txt", "1\n2\n");
+  WriteFileBytes(temp_ / "there/g.txt", "3\n4\n");  // the listener's own g.txt must not be opened
+  WriteFileBytes(temp_ / "there/walk/a.txt", "5\n6\n");
+  const auto inFolder = [](const std::string& folder, const std::string& arguments) {
+    return std::vector<std::string>{"-c", "cd '" + folder + "' && exec '" + kProgram + "' " + arguments};
+  };
+  BackgroundProgram listener("/bin/sh", inFolder(temp_ / "there", "-i X walk/a.txt"), Environment(true),
+                             temp_ / "listener.out");
+  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  const std::string settings = temp_ / "app/Seriograph/SeriographDisplay.dat";
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "there/walk/a.txt") != std::string::npos; }, 5s))
+      << "the recent list holds the absolute path";
+
+  const auto sent = RunProgram("/bin/sh", inFolder(temp_ / "here", "-i X g.txt"), Environment(false), 10);
+  EXPECT_EQ(sent.exitCode, 0) << sent.output;
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listener.Pid(), {"here/g.txt"}); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "here/g.txt") != std::string::npos; }, 5s));
+  EXPECT_EQ(ReadFileBytes(settings).find(temp_ / "there/g.txt"), std::string::npos);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -157,6 +158,30 @@ TEST_F(IpcHandOffTest, TwoSendersAtOnceBothArrive) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE((got == std::vector<HandOff>{{first, false}, {second, true}}) ||
               (got == std::vector<HandOff>{{second, true}, {first, false}}));
+}
+
+// Instances started together queue up at the file: the listener reads again at once while they
+// come, so each one's probe and message are read within its wait and none opens a window of its own.
+TEST_F(IpcHandOffTest, TwentyInstancesAtOnceAllHandOver) {
+  StartListening();
+  constexpr int kSenders = 20;
+  std::vector<std::thread> senders;
+  std::vector<int> handedOver(kSenders, 0);
+  for (int i = 0; i < kSenders; ++i) {
+    senders.emplace_back([&, i] {
+      const std::vector<std::wstring> files{L"/data/f" + std::to_wstring(i) + L".txt"};
+      handedOver[static_cast<std::size_t>(i)] = ProbeIpcListener(id_) && SendFilesToIpcListener(files, false, id_);
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  EXPECT_EQ(std::count(handedOver.begin(), handedOver.end(), 1), kSenders);
+  std::vector<std::wstring> arrived;
+  for (const HandOff& handOff : window_.HandOffs()) arrived.insert(arrived.end(), handOff.files.begin(), handOff.files.end());
+  std::sort(arrived.begin(), arrived.end());
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < kSenders; ++i) expected.push_back(L"/data/f" + std::to_wstring(i) + L".txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(arrived, expected) << "every file once";
 }
 
 // A listener that holds the id but does not read (hung, or its window never became ready).

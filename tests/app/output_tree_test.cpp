@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/output_tree.h"
+#include "calc/roughness_output_text.h"
 #include "core/display_dataset.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/main_window_test_support.h"
@@ -144,6 +145,32 @@ TEST_F(OutputTreeTest, CollapsedItemsOutlastARestart) {
   tree.SetOutputText(L"A{B{C}}D", L"Output", 48, &restarted);
   EXPECT_FALSE(Items(tree)[2]->isExpanded());
   EXPECT_TRUE(Items(tree)[1]->isExpanded());
+}
+
+// A stored output may nest without limit: the tree bounds its depth (Qt's layout recursed per level
+// and overflowed the stack at 30,000) and keeps every item.
+TEST_F(OutputTreeTest, DeeplyNestedOutputIsShownFlattenedWithEveryItem) {
+  for (const int levels : {30000, 100000}) {
+    std::wstring text;
+    for (int i = 0; i < levels; ++i) text += L"a{";
+    text += std::wstring(static_cast<std::size_t>(levels), L'}');
+    CRoughnessOutputTreeControl tree;
+    tree.resize(400, 300);
+    tree.SetOutputText(text, L"Output", 48, nullptr);
+    tree.show();
+    ProcessEvents();
+    tree.scrollToBottom();
+    ProcessEvents();
+    const auto items = Items(tree);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(levels) + 1);
+    int deepest = 0;
+    for (const QTreeWidgetItem* item : {items[1], items.back()}) {
+      int depth = 0;
+      for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent()) ++depth;
+      deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(deepest, calc::kMaxOutputTextDepth + 1);
+  }
 }
 
 }  // namespace

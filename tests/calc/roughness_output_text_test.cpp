@@ -98,3 +98,55 @@ TEST(OutputTree, ItemsParentsAndOrdinals) {
 }
 
 }  // namespace
+
+namespace {
+
+// "i0{i1{...i<n-1>{" then n "}" and a last item at the top: every reader must survive any n.
+std::wstring NestedText(int levels) {
+  std::wstring text;
+  for (int i = 0; i < levels; ++i) text += L"i" + std::to_wstring(i) + L"{";
+  return text + std::wstring(static_cast<std::size_t>(levels), L'}') + L"end";
+}
+
+int Depth(const std::vector<calc::OutputTextItem>& items) {
+  int deepest = 0;
+  for (const auto& item : items) deepest = std::max(deepest, 1 + Depth(item.children));
+  return deepest;
+}
+
+std::size_t Count(const std::vector<calc::OutputTextItem>& items) {
+  std::size_t n = items.size();
+  for (const auto& item : items) n += Count(item.children);
+  return n;
+}
+
+TEST(OutputText, DeepNestingIsFlattenedIntoTheDeepestLevelAndKeepsEveryItem) {
+  using calc::kMaxOutputTextDepth;
+  for (const int levels : {kMaxOutputTextDepth, kMaxOutputTextDepth + 3, 30000, 100000}) {
+    const std::wstring text = NestedText(levels);
+    const auto nodes = calc::BuildOutputTree(text, L"T");
+    ASSERT_EQ(nodes.size(), static_cast<std::size_t>(levels) + 2) << levels;
+    for (int i = 0; i < levels; ++i) {
+      const auto& node = nodes[static_cast<std::size_t>(i) + 1];
+      ASSERT_EQ(node.label, L"i" + std::to_wstring(i)) << "text order kept";
+      ASSERT_EQ(node.depth, std::min(i, kMaxOutputTextDepth) + 1) << i;
+      // Below the bound the item goes under the one before it; beyond it beside that one.
+      ASSERT_EQ(node.parent, i <= kMaxOutputTextDepth ? i : nodes[static_cast<std::size_t>(i)].parent) << i;
+    }
+    EXPECT_EQ(nodes.back().label, L"end");
+    EXPECT_EQ(nodes.back().parent, 0);
+
+    const auto items = calc::ParseOutputText(text);
+    EXPECT_EQ(Count(items), static_cast<std::size_t>(levels) + 1) << levels;
+    EXPECT_EQ(Depth(items), std::min(levels, kMaxOutputTextDepth + 1)) << levels;
+    EXPECT_EQ(items.back().label, L"end");
+  }
+  // A tooltip beyond the bound still belongs to its own item.
+  const std::wstring deep = NestedText(kMaxOutputTextDepth + 2);
+  const std::wstring tipped = deep.substr(0, deep.find(L'}')) + L"last#tip" + deep.substr(deep.find(L'}'));
+  const auto nodes = calc::BuildOutputTree(tipped, L"T");
+  EXPECT_EQ(nodes[static_cast<std::size_t>(kMaxOutputTextDepth) + 3].label, L"last");
+  EXPECT_EQ(nodes[static_cast<std::size_t>(kMaxOutputTextDepth) + 3].tooltip, L"tip");
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "calc/roughness_output_text.h"
+
 namespace {
 
 using tab::PrintFont;
@@ -206,6 +208,29 @@ TEST(PrintLayoutTest, OutputLinesKeepDepthAndLeaveOutCollapsedChildren) {
     EXPECT_EQ(texts, k.texts);
     EXPECT_EQ(depths, k.depths);
   }
+}
+
+TEST(PrintLayoutTest, DeepOutputIsPrintedFlattenedAsTheTreeShowsIt) {
+  constexpr int kDeepest = calc::kMaxOutputTextDepth;
+  for (const int levels : {kDeepest + 2, 100000}) {
+    std::wstring output;
+    for (int i = 0; i < levels; ++i) output += L"i" + std::to_wstring(i) + L"{";
+    output += std::wstring(static_cast<size_t>(levels), L'}') + L"end";
+    const auto lines = tab::PrintedOutputLines(output, 7, {});
+    ASSERT_EQ(lines.size(), static_cast<size_t>(levels) + 1);
+    for (int i = 0; i < levels; ++i) {
+      ASSERT_EQ(lines[static_cast<size_t>(i)].text, L"i" + std::to_wstring(i));
+      ASSERT_EQ(lines[static_cast<size_t>(i)].depth, std::min(i, kDeepest)) << i;
+    }
+    EXPECT_EQ(lines.back().depth, 0);
+  }
+  // A collapsed item at the deepest level has no children in the tree: what follows it is printed.
+  std::wstring output = L"a{b{c{d}}}";
+  for (int i = 0; i < kDeepest - 2; ++i) output = L"x{" + output + L"}";
+  const auto lines = tab::PrintedOutputLines(output, 7, {{7, kDeepest + 1}});
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kDeepest) + 2);
+  EXPECT_EQ(lines.back().text, L"d");
+  EXPECT_EQ(lines.back().depth, kDeepest);
 }
 
 TEST(PrintLayoutTest, TickValuesFollowTheirSections) {

@@ -6,9 +6,13 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "core/calc_step.h"
@@ -82,6 +86,7 @@ class TabPrintTest : public widget_test::WidgetTest {
     WaitForPrintWorkers();
     SetPrintDialogForTests(nullptr);
     SetPrintWorkerStartHookForTests(nullptr);
+    SetPrintFileHookForTests(nullptr);
     SetPrintWorkerWaitForTests(std::chrono::milliseconds(2000));
   }
 
@@ -221,6 +226,85 @@ TEST_F(TabPrintTest, UnopenablePrinterFileShowsTheMessage) {
   EXPECT_EQ(printing->StopPrintThread(), 1u);
   QCoreApplication::processEvents();  // the message arrives by a queued call
   EXPECT_EQ(messageHost.messages.size(), 1u);
+}
+
+// The file names in the test's folder.
+std::vector<std::string> FolderNames(const testing_support::TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A PDF that cannot be completed (a full disk: the writer ignores failed writes) shows message 1292
+// and leaves the earlier file as it was and no partial file beside it.
+TEST_F(TabPrintTest, OutputThatCannotBeCompletedShowsTheMessageAndLeavesNoPartialFile) {
+  struct MessageHost : widget_test::RecordingWindowHost {
+    void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+    std::vector<std::wstring> messages;
+  } messageHost;
+  auto printing = std::make_unique<CSGTabDialog>(&messageHost);
+  printing->Model().AddSeriesSet({Ramp(50)}, {L"alpha"});
+  const std::string path = folder / "out.pdf";
+  PrintInto(path);
+  printing->StartPrint();
+  ASSERT_EQ(printing->StopPrintThread(), 0u);
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.pdf"}) << "nothing left beside a whole print";
+  const std::string whole = testing_support::ReadFileBytes(path);
+  ASSERT_GT(whole.size(), 8192u);
+
+  const auto cut = [](size_t keep) {
+    return [keep](const std::string& temporary) {
+      std::filesystem::resize_file(temporary, keep);
+      return 0;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<int(const std::string&)> hook;
+  } cases[] = {
+      {"cut in half", cut(whole.size() / 2)},
+      {"end marker lost", cut(whole.size() - 3)},
+      {"empty", cut(0)},
+      {"a piece lost in the middle",
+       [&whole](const std::string& temporary) {
+         testing_support::WriteFileBytes(temporary, whole.substr(0, 200) + whole.substr(4296));
+         return 0;
+       }},
+      {"a failed write", [](const std::string&) { return ENOSPC; }},
+  };
+  for (const auto& c : cases) {
+    messageHost.messages.clear();
+    testing_support::WriteFileBytes(path, "earlier print");
+    SetPrintFileHookForTests(c.hook);
+    printing->StartPrint();
+    EXPECT_EQ(printing->StopPrintThread(), 1u) << c.what;
+    QCoreApplication::processEvents();  // the message arrives by a queued call
+    EXPECT_EQ(messageHost.messages, std::vector<std::wstring>{core::LoadLocalizedString(1292)}) << c.what;
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.pdf"}) << c.what;
+    EXPECT_EQ(testing_support::ReadFileBytes(path), "earlier print") << c.what;
+  }
+}
+
+// Run by hand with SG_FULL_FOLDER naming a folder on a small file system that is (nearly) full,
+// such as a tmpfs of 64 KB: the print fails as above.
+TEST_F(TabPrintTest, PrintIntoAFullFileSystem) {
+  const char* full = std::getenv("SG_FULL_FOLDER");
+  if (!full) GTEST_SKIP() << "SG_FULL_FOLDER not set";
+  struct MessageHost : widget_test::RecordingWindowHost {
+    void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+    std::vector<std::wstring> messages;
+  } messageHost;
+  auto printing = std::make_unique<CSGTabDialog>(&messageHost);
+  printing->Model().AddSeriesSet({Ramp(5000), Ramp(5000, 3, 0.7)}, {L"alpha", L"beta"});
+  const std::string path = std::string(full) + "/full.pdf";
+  PrintInto(path);
+  printing->StartPrint();
+  EXPECT_EQ(printing->StopPrintThread(), 1u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messageHost.messages, std::vector<std::wstring>{core::LoadLocalizedString(1292)});
+  for (const auto& e : std::filesystem::directory_iterator(full))
+    EXPECT_EQ(e.path().filename().string().rfind("full.pdf", 0), std::string::npos) << e.path();
 }
 
 }  // namespace
