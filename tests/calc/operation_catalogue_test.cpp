@@ -6,9 +6,14 @@
 
 #include "calc/calc_step_fractions.h"
 #include "calc/operation_catalogue.h"
+#include "core/localized_string.h"
 #include "core/operation_id_mapping.h"
 
 namespace {
+
+// The catalogue keeps the language it was first built in; these tests read its English texts
+// (the German ones have their own test), so the process switches to English before any test runs.
+[[maybe_unused]] const bool kEnglishCatalogue = (core::SetCurrentLanguage(core::kLanguageEnglish), true);
 
 struct Expected {
   int id;
