@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/calc_detail_dialog.h"
+#include "calc/semicolon_list.h"
+#include "core/localized_string.h"
 #include "core/utilities.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -71,23 +73,29 @@ TEST_F(CalcDetailDialogTest, PagePerLanguageAndOperation) {
     EXPECT_EQ(dialog.PagePath(), core::GetExeFolder() + L"/" + c.page);
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.windowTitle(), c.language == 0 ? QStringLiteral("Help") : QStringLiteral("Hilfe"));
-    EXPECT_TRUE(dialog.Browser()->toPlainText().contains(QStringLiteral("Roughness")))
+    EXPECT_TRUE(dialog.Browser()->toPlainText().contains(c.language == 0 ? QStringLiteral("Roughness")
+                                                                          : QStringLiteral("Rauheit")))
         << "the page beside the program is shown";
   }
 }
 
+// A page names its operations and their parameters as the program shows them in the page's
+// language (string ids of the catalogue); a parameter name is looked for up to a ":" that starts
+// its explanation.
 TEST_F(CalcDetailDialogTest, PagesAreSoundAndNameTheirOperations) {
-  const QStringList others = {QStringLiteral("Lambda-S Filter"), QStringLiteral("Roughness (W-Profile)"),
-                              QStringLiteral("Roughness (R-Profile)"), QStringLiteral("Morphological filters"),
-                              QStringLiteral("Filter ID")};
+  const std::vector<int> roughnessOperations = {1256, 1087, 1090, 1356};
+  const std::vector<int> roughnessParameters = {1258, 1089, 1092, 1358};
   const struct {
     const char* name;
-    QStringList operations;
+    int language;
+    std::vector<int> operations;
+    std::vector<int> parameterLists;
+    QStringList texts;
   } pages[] = {
-      {"h1145.html", others},
-      {"h11145.html", others},
-      {"h1147.html", {QStringLiteral("Roughness (Abbott curve)"), QStringLiteral("Skip default filter")}},
-      {"h11147.html", {QStringLiteral("Roughness (Abbott curve)"), QStringLiteral("Skip default filter")}},
+      {"h1145.html", 0, roughnessOperations, {}, {QStringLiteral("Filter ID")}},
+      {"h11145.html", 1, roughnessOperations, roughnessParameters, {}},
+      {"h1147.html", 0, {1136}, {}, {QStringLiteral("Skip default filter")}},
+      {"h11147.html", 1, {1136}, {1138}, {}},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.name);
@@ -99,7 +107,16 @@ TEST_F(CalcDetailDialogTest, PagesAreSoundAndNameTheirOperations) {
     QTextDocument document;
     document.setHtml(html);
     const QString text = document.toPlainText();
-    for (const QString& operation : page.operations) EXPECT_TRUE(text.contains(operation)) << operation.toStdString();
+    QStringList names = page.texts;
+    for (const int id : page.operations) {
+      names << QString::fromStdWString(core::LoadLocalizedString(id, page.language));
+    }
+    for (const int id : page.parameterLists) {
+      for (const std::wstring& parameter : calc::SplitAtSemicolons(core::LoadLocalizedString(id, page.language))) {
+        names << QString::fromStdWString(parameter).section(QLatin1Char(':'), 0, 0).trimmed();
+      }
+    }
+    for (const QString& name : names) EXPECT_TRUE(text.contains(name)) << name.toStdString();
   }
   // The filter table lists every id from 0 to 20.
   for (const char* name : {"h1145.html", "h11145.html"}) {

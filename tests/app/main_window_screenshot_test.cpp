@@ -129,7 +129,7 @@ TEST_F(MainWindowScreenshot, HelpDialog) {
   help.m_abbottPage = false;  // the page of the R-profile and the other roughness operations
   help.show();
   Save(Capture(help), "help_dialog.png");
-  EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Filter ID")));
+  EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Filter-ID")));
 }
 
 TEST_F(MainWindowScreenshot, CalculationDialogWithAnRProfileStep) {

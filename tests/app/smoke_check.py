@@ -457,9 +457,9 @@ def main():
         check(all(name in mat and same(mat[name], expected[:, [i]]) for i, name in enumerate(names)),
               "the MAT export holds the sample with its step")
         # The PDF: its title, the overview's heading and the step's name, in the program's language
-        # (German; the catalogue's names have no German texts and stay English).
+        # (German).
         printed = subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True, text=True, timeout=60).stdout
-        for expected_text in (TITLE, "\u00dcbersicht", "Moving Average (Uniform)"):
+        for expected_text in (TITLE, "\u00dcbersicht", "Gleitender Mittelwert (gleichgewichtet)"):
             check(expected_text in printed, f"{expected_text!r} in the PDF")
 
         # A second start with the settings of the first opens and closes cleanly.

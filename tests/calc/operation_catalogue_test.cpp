@@ -11,6 +11,10 @@
 
 namespace {
 
+// The catalogue keeps the language it was first built in; these tests read its English texts
+// (the German ones have their own test), so the process switches to English before any test runs.
+[[maybe_unused]] const bool kEnglishCatalogue = (core::SetCurrentLanguage(core::kLanguageEnglish), true);
+
 struct Expected {
   int id;
   int package;

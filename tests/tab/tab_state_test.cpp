@@ -72,7 +72,7 @@ class TabStateTest : public TabModelTest {
 };
 
 TEST_F(TabStateTest, RecordOfTwoSeriesWithAStepAndAViewMatchesTheHandBuiltBytesAndReadsBack) {
-  const int normalize = calc::FindOperationIndex(L"Normalize");
+  const int normalize = calc::FindOperationIndexById(2);  // Normalize
   ASSERT_GE(normalize, 0);
   const int normalizeId = calc::FindOperationIdByIndex(normalize);
   model.AddSeriesSet({{1, 2, 3}, {4, 5, 6}}, {L"Höhe", L"b"});
