@@ -28,6 +28,12 @@ const std::map<int, const char*> kNoGermanForm = {
     {1282, "the maker's mail address"},
     {1333, "the documentation folder's name on disk beside the program, not a text"},
     {9031, "the maker's name, a proper name"},
+    // Step output texts: batch mode writes them into its MAT outputs and sessions store them, and
+    // those files stay as they were.
+    {1094, "step output \"values filtered\": written into batch outputs and sessions"},
+    {1243, "step output (invalid-value count): written into batch outputs and sessions"},
+    {1320, "step output (phase jumps): written into batch outputs and sessions"},
+    {1321, "step output (phase jumps): written into batch outputs and sessions"},
 };
 
 bool InTable(int id) {
