@@ -363,6 +363,27 @@ TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
     for (size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(row[i].intersects(row[j])) << i << " " << j;
 }
 
+// A right-aligned heading wider than its column is cut at its end with "...": its start stays
+// inside the column, where a heading cut at its start would run from the column's left edge.
+TEST_F(TabDialogTest, ANarrowColumnElidesItsHeadingAtTheEnd) {
+  QHeaderView* header = tab->SeriesList()->HeaderCtrl();
+  const int column = tab::eColumnDeltaCurrent;
+  for (int c = tab::eColumnNumber; c < column; ++c) header->resizeSection(c, 30);
+  header->resizeSection(column, header->fontMetrics().horizontalAdvance(QStringLiteral("Delta")));
+  QApplication::processEvents();
+  const QImage image = header->grab().toImage();
+  const int left = header->sectionViewportPosition(column);
+  int darkAtLeftEdge = 0, dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = left; x < left + header->sectionSize(column); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 100;
+      dark += isDark;
+      darkAtLeftEdge += isDark && x < left + 2;
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(darkAtLeftEdge, 0);
+}
+
 TEST_F(TabDialogTest, ANewTabLabelsItsAxisIndex) {
   const QLabel* label = nullptr;
   for (QLabel* l : tab->findChildren<QLabel*>())
