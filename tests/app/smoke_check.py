@@ -194,10 +194,10 @@ class Session:
         wait_for("the file dialog to close", lambda: len(windows()) == 1)
 
     def add_moving_average(self):
-        """With the list paged to its right end, row 1's edit button opens the calculation dialog on its name edit. Tab order there: name,
-        steps, output, (the greyed step buttons), package, operation, description, parameters,
-        Default, (Help greyed), Add, Update, favorite name, (greyed Save and Delete), Manage...,
-        Apply, OK. The package combo takes Down as a choice: Moving Averages follows Basics, and
+        """With the list paged to its right end, row 1's edit button opens the calculation dialog
+        on its name edit. Tab order there: name, steps, output, (the greyed step buttons), package,
+        operation, description, parameters, Default, (Help greyed), Add, Update, favorite name,
+        (greyed Save and Delete), Manage..., Apply, OK. The package combo takes Down as a choice: Moving Averages follows Basics, and
         its first operation is Moving Average (Uniform); Default fills in its window."""
         before = windows()
         for _ in range(5):
