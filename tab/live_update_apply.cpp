@@ -69,7 +69,11 @@ bool SGTabModel::ApplyUpdateChunk(const UpdateChunk& chunk) {
     changed = true;
   }
   const bool hadSteps = changed;
-  if (hadSteps) m_displayedSeries = m_rawSeries;
+  if (hadSteps) {
+    m_displayedSeries = m_rawSeries;
+    // No roughness step is left to shade its start-up and run-off sections.
+    UpdateRoughnessMarks();
+  }
   const size_t previousCount = m_rawSeries.empty() ? 0 : m_rawSeries.front().size();
 
   // Values only fit the series of the load they were read for.

@@ -32,6 +32,10 @@ class PageWriter {
   }
   int Width(PrintFont font, const std::wstring& text) const { return measure_.Width(font, text); }
   std::wstring Value(double v) const { return FormatMagnitudeText(v, c_.invalid); }
+  std::wstring XValue(double x) const {
+    const double shown = x * c_.xScale + c_.xOffset;
+    return c_.xTimeOfDay ? FormatTimeOfDayText(shown, c_.invalid) : FormatMagnitudeText(shown, c_.invalid);
+  }
   // x of a table cell's text in the column starting at pos.
   int CellX(int pos) const { return pos + Trunc(0.2 * k_.p) + k_.p + k_.m; }
 
@@ -96,13 +100,15 @@ void PageWriter::AxisTexts() {
          Value(v));
   }
   const int y3 = s / 2 + T_ - p / 2;
-  Text(PrintFont::Normal, m + p, y3, Value(c_.viewXMin + 1));
+  // The x texts are those of the screen: a value shifted by 1 would not match the overview's
+  // positions on the same page.
+  Text(PrintFont::Normal, m + p, y3, XValue(c_.viewXMin));
   for (int i = 1; i < c_.xTicks; ++i) {
-    const std::wstring text = Value(c_.viewXMin + (c_.viewXMax - c_.viewXMin) * i / c_.xTicks + 1);
+    const std::wstring text = XValue(c_.viewXMin + (c_.viewXMax - c_.viewXMin) * i / c_.xTicks);
     const int n = static_cast<int>(text.size());
     Text(PrintFont::Normal, Trunc(static_cast<double>(s - 2 * p) * i / c_.xTicks) + p + m - cw * (n + 1) / 2, y3, text);
   }
-  const std::wstring last = Value(c_.viewXMax + 1);
+  const std::wstring last = XValue(c_.viewXMax);
   Text(PrintFont::Normal, Trunc((m + s - p) - (static_cast<double>(last.size()) + 0.5) * cw), y3, last);
 
   const int yWidth = Width(PrintFont::Vertical, c_.yAxisLabel);
@@ -199,7 +205,14 @@ void PageWriter::StepsTable(const PrintSeriesRow& row) {
     Text(PrintFont::Normal, CellX(pos_[2]), y_, std::to_wstring(k + 1));
     Text(PrintFont::Normal, CellX(pos3_), y_, step.name);
     const std::vector<std::wstring> parameters = PrintedParameterLines(step, c_.none);
-    std::vector<OutputLine> outputs = PrintedOutputLines(step.output, step.operation, c_.collapsed);
+    // A long output item goes on over further rows of its cell, so that units and group names
+    // reach the paper.
+    std::vector<OutputLine> outputs;
+    for (const OutputLine& item : PrintedOutputLines(step.output, step.operation, c_.collapsed)) {
+      const int width = outputWidth - 5 * blank * item.depth;
+      for (std::wstring& part : WrapTextToWidth(item.text, width, measure_, PrintFont::Normal))
+        outputs.push_back({std::move(part), item.depth});
+    }
     const size_t rows = std::max(parameters.size(), outputs.size());
     auto rowLines = [&] {
       for (int x : {pos_[2], pos3_, pos4_, pos5_}) Line(PrintPen::Steps, p + x + m, y_ - d_, p + x + m, y_ - d_ + lh);
@@ -208,10 +221,7 @@ void PageWriter::StepsTable(const PrintSeriesRow& row) {
     for (size_t j = 0; j < rows; ++j) {
       if (k_.L < y_ + lh - d_) PageBreak(false);
       if (j < parameters.size()) Text(PrintFont::Normal, CellX(pos4_), y_, parameters[j]);
-      if (j < outputs.size()) {
-        FitTextToWidth(outputs[j].text, outputWidth, measure_, PrintFont::Normal);
-        Text(PrintFont::Normal, CellX(pos5_) + 5 * blank * outputs[j].depth, y_, outputs[j].text);
-      }
+      if (j < outputs.size()) Text(PrintFont::Normal, CellX(pos5_) + 5 * blank * outputs[j].depth, y_, outputs[j].text);
       rowLines();
       y_ += lh;
     }
@@ -263,6 +273,38 @@ void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measu
   text += L"...";
   while (!text.empty() && measure.Width(font, text + kMargin) > width)
     text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
+}
+
+std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int width, const PrintTextMeasure& measure,
+                                          PrintFont font) {
+  std::vector<std::wstring> lines;
+  std::wstring rest = text;
+  while (measure.Width(font, rest + kMargin) > width && rest.size() > 1) {
+    // The longest start that fits (at least one character)...
+    size_t fit = 1;
+    size_t low = 1, high = rest.size() - 1;
+    while (low <= high) {
+      const size_t mid = low + (high - low) / 2;
+      if (measure.Width(font, rest.substr(0, mid) + kMargin) <= width) {
+        fit = mid;
+        low = mid + 1;
+      } else {
+        high = mid - 1;
+      }
+    }
+    // ...broken after its last blank when it has one, so that words stay whole.
+    size_t cut = fit;
+    const size_t blank = rest.find_last_of(L' ', fit);
+    if (blank != std::wstring::npos && blank > 0 && blank <= fit) cut = blank + 1;
+    std::wstring line = rest.substr(0, cut);
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+    rest.erase(0, cut);
+    const size_t first = rest.find_first_not_of(L' ');
+    rest.erase(0, first == std::wstring::npos ? rest.size() : first);
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(rest);
+  return lines;
 }
 
 std::wstring ShortenedTitle(const std::wstring& title, int limit, const PrintTextMeasure& measure) {

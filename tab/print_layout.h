@@ -65,6 +65,10 @@ struct PrintContent {
   bool skipSteps = false;
   std::wstring yMaxText, yMinText;  // the range edits
   double viewXMin = 0, viewXMax = 100, viewYMax = 100, viewYMin = 0;
+  // x values are printed as the screen shows them: x * xScale + xOffset, as a time of day when the
+  // tab's index is a file column and the index format asks for it.
+  double xScale = 1, xOffset = 0;
+  bool xTimeOfDay = false;
   int xTicks = 0, yTicks = 0;  // sections of the tick values (0: none)
   std::array<std::wstring, 8> headers;
   std::vector<PrintSeriesRow> rows;
@@ -119,6 +123,10 @@ struct OutputLine {
 };
 std::vector<OutputLine> PrintedOutputLines(const std::wstring& output, int operation,
                                            const std::vector<std::pair<int, int>>& collapsed);
+// text cut into lines that each fit width with eight blanks appended: at the last blank that fits,
+// or within a word longer than the width; at least one character per line.
+std::vector<std::wstring> WrapTextToWidth(const std::wstring& text, int width, const PrintTextMeasure& measure,
+                                          PrintFont font);
 // "name: value" per parameter name; a name equal to noneText stands alone.
 std::vector<std::wstring> PrintedParameterLines(const PrintStep& step, const std::wstring& noneText);
 

@@ -107,7 +107,7 @@ void SGTabModel::ChooseIndexSeries() {
 
   if (!present || !finite) {
     m_indexColumn = 0;
-    m_indexLabel = L"Index";
+    m_indexLabel = kDefaultIndexLabel;
     SetDefaultIndex(m_sampleCount);
   } else {
     const auto at = static_cast<size_t>(c - 1);

@@ -108,10 +108,15 @@ void SGTabModel::AddSeries(std::vector<double> samples, std::wstring name) {
 }
 
 void SGTabModel::AddSeries(core::SampleBuffer samples, std::wstring name) {
+  // A file column's index gives x values to its own samples only: a longer series is cut to it.
+  if (m_indexColumn >= 1 && samples.size() > m_indexX.size()) samples = samples.Prefix(m_indexX.size());
   m_names.push_back(std::move(name));
   m_rawSeries.push_back(std::move(samples));
   m_displayedSeries.push_back(m_rawSeries.back());
   TruncateToCommonLength();
+  // The default index has one value per sample: a series longer than the tab's index (a new tab
+  // has 1..100, one whose series were all removed keeps theirs) lengthens it.
+  if (m_indexColumn == 0 && m_indexX.size() != static_cast<size_t>(m_sampleCount)) SetDefaultIndex(m_sampleCount);
   m_steps.emplace_back();
   AppendListRow(m_rawSeries.size() - 1);
   UpdateHeaderCheck();
@@ -129,7 +134,8 @@ void SGTabModel::AddSeriesSet(std::vector<std::vector<double>> sequences, std::v
   UpdateStatistics(true);
   UpdateCursor(false, true);
   ViewToFullRanges();
-  UpdateAxisLabels();
+  // A single sample has an x span of 0, which no plot can show: the view is kept valid as any other.
+  ClampView(false);
 }
 
 void SGTabModel::CreateSeries(int kind, double value) {

@@ -36,6 +36,8 @@
 namespace tab {
 
 inline constexpr int kDefaultSampleCount = 100;
+// The x axis label of the default index (the page template's text; the same in every language).
+inline constexpr wchar_t kDefaultIndexLabel[] = L"Index";
 
 // Series-list columns.
 enum eSeriesListColumn : int {
@@ -185,6 +187,8 @@ class SGTabModel {
   // Statistics of the visible range into the lists and columns 2 to 7; with resetRanges also the
   // full ranges and the view.
   void UpdateStatistics(bool resetRanges);
+  // Rewrites the Minimum and Maximum cells from the statistics lists, for a changed x value form.
+  void UpdateExtremeTexts();
   // After values or check states changed: new full ranges over the whole x range, statistics over
   // the visible range; the view follows the full ranges when it was not zoomed.
   void RefreshRanges();
@@ -232,7 +236,7 @@ class SGTabModel {
   bool m_skipStepsInPrint = false;
   std::wstring m_fileName;
   std::wstring m_fileLabel;
-  std::wstring m_indexLabel;
+  std::wstring m_indexLabel = kDefaultIndexLabel;
   // live updating and painting
   std::atomic<bool> m_updating{false};
   std::atomic<bool> m_busy{false};

@@ -217,6 +217,7 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   } else {
     model.m_indexColumn = 0;
     model.m_indexName.clear();
+    model.m_indexLabel = kDefaultIndexLabel;
     model.SetDefaultIndex(model.m_sampleCount);
   }
 
@@ -233,6 +234,12 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   // must not reload the tab and drop its steps.
   model.RememberIndexOptions();
   UpdateRoughnessMarksAfterRestore(model);
+  // The full ranges are measured over the visible samples: the view covers every sample first,
+  // or the fresh tab's 0..100 would decide which samples build the full y range.
+  if (!model.m_indexX.empty()) {
+    model.m_viewXMin = model.m_indexX.front();
+    model.m_viewXMax = model.m_indexX.back();
+  }
   model.UpdateStatistics(true);
   if (model.m_rawSeries.empty()) {
     // A tab without series has the ranges of an empty tab, whatever its index.

@@ -144,6 +144,15 @@ void SGTabModel::ShowStatistics(std::span<const calc::SeriesStatistics> stats, s
   }
 }
 
+void SGTabModel::UpdateExtremeTexts() {
+  const size_t count = std::min({m_seriesList.size(), m_statMax.size(), m_statMaxIndex.size(), m_statMin.size(),
+                                 m_statMinIndex.size()});
+  for (size_t i = 0; i < count; ++i) {
+    m_seriesList[i].texts[eColumnMaximum] = ExtremeText(m_statMax[i], m_statMaxIndex[i]);
+    m_seriesList[i].texts[eColumnMinimum] = ExtremeText(m_statMin[i], m_statMinIndex[i]);
+  }
+}
+
 void SGTabModel::RefreshRanges() {
   const bool zoomed = IsViewZoomed();
   const ViewRange saved = View();

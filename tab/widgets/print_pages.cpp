@@ -11,6 +11,7 @@
 #include "calc/operation_catalogue.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
+#include "core/option_table.h"
 #include "core/utilities.h"
 #include "core/version_line.h"
 #include "tab/value_text.h"
@@ -156,6 +157,9 @@ PrintSnapshot MakePrintSnapshot(const tab::SGTabModel& model, const std::array<s
   c.viewXMax = model.m_viewXMax;
   c.viewYMax = model.m_viewYMax;
   c.viewYMin = model.m_viewYMin;
+  c.xScale = model.m_xScale;
+  c.xOffset = model.m_xOffset;
+  c.xTimeOfDay = model.m_indexColumn >= 1 && core::GetDisplayDataset().GetOption(core::SGOptions::eIndexFormat) != 0;
   // The sections as the option asks; the pixel limit follows once the page size is known.
   c.xTicks = snapshot.plotOptions.gridSectionsX;
   c.yTicks = snapshot.plotOptions.gridSectionsY;

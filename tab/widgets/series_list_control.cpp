@@ -14,10 +14,12 @@
 
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
+#include "tab/widgets/dialog_units.h"
 
 namespace {
 
 constexpr int kFirstColumnCommand = 600;
+constexpr int kStringCurrent = 1010;
 constexpr int kLastColumnCommand = 699;
 
 // Heading string of each column; 0 for none.
@@ -120,6 +122,8 @@ CSGSeriesListHeaderCtrl::CSGSeriesListHeaderCtrl(QWidget* parent) : QHeaderView(
   setStretchLastSection(false);
   setMinimumSectionSize(0);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A heading too long for its column loses its end, never its start (right-aligned ones too).
+  setTextElideMode(Qt::ElideRight);
 }
 
 void CSGSeriesListHeaderCtrl::SetAllChecked(bool allChecked) {
@@ -240,6 +244,41 @@ int SGSeriesListControl::DefaultColumnWidth(int column, int windowWidth) {
   }
 }
 
+int SGSeriesListControl::ScaledColumnWidth(int column, int windowWidth) const {
+  // The widths were made for a system font whose average letter is 6 pixels wide.
+  constexpr int kSystemLetterWidth = 6;
+  const int letter = DialogUnits(font()).X(4);
+  const int scaled = DefaultColumnWidth(column, windowWidth) * letter / kSystemLetterWidth;
+  // What the column must hold: its heading (the current-point heading carries an x value) and a
+  // typical cell, each with the style's margins and a letter to spare.
+  QString heading = m_itemModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  QString typical;
+  switch (column) {
+    case tab::eColumnMinimum:
+    case tab::eColumnMaximum:
+      typical = QStringLiteral("-0.0000000 (X = 00000)");
+      break;
+    case tab::eColumnMean:
+    case tab::eColumnPeakToValley:
+    case tab::eColumnStdDev:
+    case tab::eColumnDeltaCurrent:
+      typical = QStringLiteral("-0.0000000");
+      break;
+    case tab::eColumnCurrent:
+      typical = QStringLiteral("-0.0000000");
+      heading = QString::fromStdWString(core::LoadLocalizedString(kStringCurrent)) + QStringLiteral(" (X = 00000)");
+      break;
+    default:
+      break;
+  }
+  const int headingMargin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  int needed = 0;
+  if (!heading.isEmpty()) needed = m_header->fontMetrics().horizontalAdvance(heading) + headingMargin + letter;
+  if (!typical.isEmpty()) needed = std::max(needed, fontMetrics().horizontalAdvance(typical) + cellMargin + letter);
+  return std::max(scaled, needed);
+}
+
 void SGSeriesListControl::ApplyColumnWidths() {
   const auto& settings = core::GetDisplayDataset();
   int windowWidth = settings.GetWindowWidth();
@@ -250,7 +289,7 @@ void SGSeriesListControl::ApplyColumnWidths() {
   const auto& stored = settings.GetSeriesListColumnWidths();
   const auto& hidden = settings.GetHiddenSeriesListColumns();
   for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
-    int width = DefaultColumnWidth(c, windowWidth);
+    int width = ScaledColumnWidth(c, windowWidth);
     if (static_cast<size_t>(c) < stored.size() && stored[static_cast<size_t>(c)] > 0) width = stored[static_cast<size_t>(c)];
     if (std::find(hidden.begin(), hidden.end(), c) != hidden.end()) {
       m_header->resizeSection(c, std::max(width, 1));

@@ -87,8 +87,12 @@ class SGSeriesListControl : public QTreeView {
   const std::vector<tab::RgbColor>& RowColors() const { return m_rowColors; }
   // Default widths (g from the stored main-window width), stored widths, hidden columns.
   void ApplyColumnWidths();
-  // The default width of a column for a main window w pixels wide.
+  // The default width of a column for a main window w pixels wide, in pixels of the 96-dpi system
+  // font the widths were made for.
   static int DefaultColumnWidth(int column, int windowWidth);
+  // The default width in this list's font: DefaultColumnWidth scaled by its average letter width,
+  // and at least as wide as the column's heading and a typical value.
+  int ScaledColumnWidth(int column, int windowWidth) const;
 
   // Rows inserted or removed: the view reads the rows again.
   void RowsReplaced();

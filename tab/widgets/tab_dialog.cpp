@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringList>
+#include <QStyle>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -33,6 +37,7 @@ constexpr int kStringZoomOut = 1120;
 constexpr int kStringClose = 1122;
 constexpr int kStringOpenFile = 1119;
 constexpr int kStringEnableUpdating = 1133;
+constexpr int kStringDisableUpdating = 1134;
 constexpr int kStringDeleteButton = 1261;
 constexpr int kStringConfirmDeleteSeries = 1262;
 
@@ -44,6 +49,50 @@ QString Text(int id) { return QString::fromStdWString(core::LoadLocalizedString(
 QString ButtonText(int id) { return Text(id); }
 
 int Option(int id) { return core::GetDisplayDataset().GetOption(id); }
+
+// The width a push button needs to show the widest of texts whole (access-key marks take no room).
+int ButtonWidthFor(const QPushButton& button, const QStringList& texts) {
+  const QStyle* style = button.style();
+  const int frame = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                         style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, button.fontMetrics().size(Qt::TextShowMnemonic, text).width());
+  return widest + frame;
+}
+
+// The template's button widths hold their texts in the system font they were made for; a wider
+// text widens its button. The left group grows to the right and the right group to the left, each
+// button keeping the template's gap to its neighbour, and the file label between them gives up the
+// room.
+using ButtonTexts = std::vector<std::pair<QPushButton*, QStringList>>;
+void FitButtonRow(const ButtonTexts& left, QLabel* label, const ButtonTexts& right) {
+  const QRect labelTemplate = label->geometry();
+  QRect previous, previousTemplate;
+  for (const auto& [button, texts] : left) {
+    const QRect original = button->geometry();
+    QRect r = original;
+    if (previous.isValid()) r.moveLeft(std::max(original.left(), previous.right() + (original.left() - previousTemplate.right())));
+    r.setWidth(std::max(original.width(), ButtonWidthFor(*button, texts)));
+    button->setGeometry(r);
+    previous = r;
+    previousTemplate = original;
+  }
+  QRect labelRect = labelTemplate;
+  if (previous.isValid()) labelRect.setLeft(std::max(labelTemplate.left(), previous.right() + (labelTemplate.left() - previousTemplate.right())));
+  QRect next, nextTemplate;
+  for (auto it = right.rbegin(); it != right.rend(); ++it) {
+    QPushButton* button = it->first;
+    const QRect original = button->geometry();
+    QRect r = original;
+    if (next.isValid()) r.moveRight(std::min(original.right(), next.left() - (nextTemplate.left() - original.right())));
+    r.setLeft(r.right() + 1 - std::max(original.width(), ButtonWidthFor(*button, it->second)));
+    button->setGeometry(r);
+    next = r;
+    nextTemplate = original;
+  }
+  if (next.isValid()) labelRect.setRight(std::min(labelTemplate.right(), next.left() - (nextTemplate.left() - labelTemplate.right())));
+  label->setGeometry(labelRect);
+}
 
 void Translate(QWidget* w, int dx, int dy) { w->move(w->pos() + QPoint(dx, dy)); }
 void Grow(QWidget* w, int dw, int dh) { w->resize(w->width() + dw, w->height() + dh); }
@@ -149,6 +198,15 @@ void CSGTabDialog::BuildControls() {
   m_exportButton = makeButton(ButtonText(kStringExport) + QStringLiteral("..."), du(408, 272, 44, 14),
                               [this] { OnExport(); });
   m_closeButton = makeButton(ButtonText(kStringClose), du(456, 272, 44, 14), [this] { OnCloseButton(); });
+  FitButtonRow({{m_previousButton, {m_previousButton->text()}},
+                {m_openButton, {m_openButton->text()}},
+                {m_nextButton, {m_nextButton->text()}},
+                {m_updatingButton, {ButtonText(kStringEnableUpdating), ButtonText(kStringDisableUpdating)}}},
+               m_fileLabel,
+               {{m_zoomOutButton, {m_zoomOutButton->text()}},
+                {m_addButton, {m_addButton->text()}},
+                {m_exportButton, {m_exportButton->text()}},
+                {m_closeButton, {m_closeButton->text()}}});
 
   m_splitterLine = new QFrame(this);
   m_splitterLine->setFrameShape(QFrame::HLine);

@@ -93,6 +93,9 @@ class CSGTabDialog : public QWidget,
   bool IsUpdating() const { return m_model->m_updating; }
   // At exit: every tab is told to stop before any waits for its worker.
   void SignalStopUpdating();
+  // Series are about to be added to this tab: a file it follows no longer fits them, so updating
+  // stops with the stop line and a warning.
+  void StopUpdatingForAddedSeries();
 
   // --- drawing ---
   // The plot into any paint device (screen, image, printer) within plotRect; print selects the

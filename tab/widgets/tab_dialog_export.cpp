@@ -74,6 +74,8 @@ void CSGTabDialog::ExportToTab(int index) {
   CSGTabDialog* target = m_windowHost->TabAt(index);
   if (!target || copies.samples.empty() || copies.samples.front().empty()) return;
   PushUndoState();
+  // A followed file grows the series of its load; with more series its next lines fit none.
+  target->StopUpdatingForAddedSeries();
   for (size_t k = 0; k < copies.samples.size(); ++k)
     target->Model().AddSeries(std::move(copies.samples[k]), std::move(copies.names[k]));
   emit target->contentChanged();

@@ -196,6 +196,7 @@ void CSGTabDialog::OnIndexOptionChanged() {
 
 void CSGTabDialog::OnIndexFormatChanged() {
   // Only the texts of x values change; steps, series and view stay.
+  m_model->UpdateExtremeTexts();
   m_model->UpdateCursor(true, true);
   m_model->UpdateAxisLabels();
   if (m_model->m_lastMouse.IsSet()) m_model->DrawCoordinates();

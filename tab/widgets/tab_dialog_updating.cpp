@@ -18,6 +18,7 @@ namespace {
 constexpr int kStringEnableUpdating = 1133;
 constexpr int kStringDisableUpdating = 1134;
 constexpr int kStringFollowedFileLost = 1395;
+constexpr int kStringUpdatingStoppedForSeries = 1397;
 // How long closing a tab waits for its worker before leaving it to finish alone.
 constexpr std::chrono::milliseconds kWorkerJoinBound{2000};
 // A chunk that arrives while the tab loads waits this long before it is tried again.
@@ -73,6 +74,14 @@ void CSGTabDialog::StartUpdating() {
 
 void CSGTabDialog::StopUpdating() {
   if (m_model->m_updating) EndUpdating();
+}
+
+void CSGTabDialog::StopUpdatingForAddedSeries() {
+  if (!m_model->m_updating) return;
+  EndUpdating();
+  const std::wstring text = tab::ReplacePlaceholder(core::LoadLocalizedString(kStringUpdatingStoppedForSeries), L"%s",
+                                                    m_model->m_fileName);
+  core::Log("seriog:update:series:added", core::LOG_WARNING) << text << std::endl;
 }
 
 void CSGTabDialog::SignalStopUpdating() {

@@ -11,11 +11,13 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 #include "app/main_window.h"
 #include "app/rename_tab_dialog.h"
 #include "core/atomic_file.h"
+#include "core/localized_string.h"
 #include "core/option_table.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
@@ -41,6 +43,14 @@ struct Bytes {
   Bytes& T(const std::string& s) {
     I(static_cast<int32_t>(s.size()));
     b += s;
+    return *this;
+  }
+  Bytes& D(double v) {
+    b.append(reinterpret_cast<const char*>(&v), 8);
+    return *this;
+  }
+  Bytes& Samples(const std::vector<double>& v) {
+    for (double x : v) D(x);
     return *this;
   }
 };
@@ -268,6 +278,73 @@ TEST_F(SessionsTest, SampleDatasetTwoKeepsItsTimeIndexThroughUndoRedoAndSessions
   ASSERT_TRUE(window.LoadSession(Path("phase.sgs")));
   ProcessEvents();
   expectIndexKept("session");
+}
+
+// A tab record with a stored view and series without steps; indexColumn 0 for the default index.
+std::string ViewRecord(const std::vector<double>& view, const std::vector<std::vector<double>>& series,
+                       int32_t indexColumn) {
+  Bytes r;
+  const std::wstring noFile = core::LoadLocalizedString(1123);
+  r.T("time").T("mV").T("Profile").T(QString::fromStdWString(noFile).toStdString()).I(-1);
+  for (double v : view) r.D(v);
+  r.I(static_cast<int32_t>(series.size())).I(static_cast<int32_t>(series.front().size()));
+  for (size_t i = 0; i < series.size(); ++i) r.T("s" + std::to_string(i)).I(1).Samples(series[i]).Samples(series[i]).I(0);
+  r.I(-1);
+  if (indexColumn >= 1) r.I(indexColumn);
+  return r.b;
+}
+
+TEST_F(SessionsTest, TwoTabsWithATimeIndexAndStoredViewsSaveBackToTheSameBytes) {
+  // Tab 1: the default index, zoomed. Tab 2: a time index 1000.5 upward (far outside a fresh tab's
+  // view 0..100) and a y view inside the full range but away from its ends.
+  std::vector<double> ramp(300), time(1000), wave(1000), other(1000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.5 * static_cast<double>(i);
+  for (size_t i = 0; i < time.size(); ++i) {
+    time[i] = 1000.5 + 0.1 * static_cast<double>(i);
+    wave[i] = 12.5 + 7 * std::sin(static_cast<double>(i) / 40);
+    other[i] = 11 + 3 * std::cos(static_cast<double>(i) / 25);
+  }
+  Bytes payload;
+  payload.I(2).I(1);
+  payload.T("plain").T(ViewRecord({20, 180, 70, 10}, {ramp, ramp}, 0));
+  payload.T("timed").T(ViewRecord({1010.2, 1080.7, 20.39, 4.62}, {time, wave, other}, 1));
+  payload.I(2);
+  const std::string original = Bytes().T(payload.b).b;
+  testing_support::WriteFileBytes(temp_ / "views.sgs", original);
+
+  CSeriographDlg window({}, false);
+  window.OnInitDialog();
+  auto savedBytes = [&](const char* name) {
+    window.m_sessionPath = Path(name);
+    EXPECT_TRUE(window.WriteSessionFile());
+    return testing_support::ReadFileBytes(temp_ / name);
+  };
+  ASSERT_TRUE(window.LoadSession(Path("views.sgs")));
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 2);
+  const tab::SGTabModel& timed = window.TabPage(1)->Model();
+  EXPECT_EQ(timed.m_indexColumn, 1);
+  EXPECT_EQ(timed.m_viewYMax, 20.39);
+  EXPECT_EQ(timed.m_viewYMin, 4.62);
+  // The full y range holds every sample of the checked series, not only the first.
+  EXPECT_LE(timed.m_fullYMin, 5.5);
+  EXPECT_GE(timed.m_fullYMax, 19.5);
+  EXPECT_TRUE(savedBytes("loaded.sgs") == original);
+
+  // Rebuilt from undo snapshots: undo of a new tab, and redo after an undo of the load.
+  ClickNewTab(window);
+  window.OnEditUndo();
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 2);
+  EXPECT_TRUE(savedBytes("undone.sgs") == original);
+  window.OnEditUndo();
+  ProcessEvents();
+  window.OnEditRedo();
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 2);
+  EXPECT_TRUE(savedBytes("redone.sgs") == original);
+  EXPECT_EQ(window.TabPage(1)->Model().m_indexLabel, L"s0");
+  EXPECT_EQ(window.TabPage(0)->Model().m_indexLabel, L"Index");
 }
 
 TEST_F(SessionsTest, RenameTakesOneSnapshotAndUndoRestoresTheName) {

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "core/atomic_file.h"
 #include "core/option_table.h"
+#include "tab/widgets/series_list_control.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -75,6 +76,13 @@ TEST_F(TabOptionsTest, IndexFormatChangesTheTextsOnly) {
     const bool time = format != 0;
     EXPECT_EQ(tab->RangeEdit(tab::RangeEdit::XMin)->text().contains(QLatin1Char(':')), time);
     EXPECT_EQ(model.m_currentColumnHeading.find(L':') != std::wstring::npos, time);
+    // The extremes' places follow at once, in the list as shown, without a zoom.
+    const SGSeriesListItemModel* list = tab->SeriesList()->ItemModel();
+    for (int column : {tab::eColumnMinimum, tab::eColumnMaximum}) {
+      const QString shown = list->data(list->index(0, column), Qt::DisplayRole).toString();
+      EXPECT_TRUE(shown.contains(QStringLiteral("(X = "))) << shown.toStdString();
+      EXPECT_EQ(shown.contains(QLatin1Char(':')), time) << shown.toStdString();
+    }
   }
 }
 

@@ -239,11 +239,69 @@ TEST(PrintLayoutTest, TickValuesFollowTheirSections) {
   c.viewXMax = 10;
   c.xTicks = 2;
   c.yTicks = 0;
-  const auto texts = TextsOnPage(tab::LayoutPrintPages(c, kA4, FakeMeasure()), 1);
-  // x values are printed plus 1: the ends and one value between.
-  EXPECT_TRUE(Has(texts, L"1"));
-  EXPECT_TRUE(Has(texts, L"6"));
-  EXPECT_TRUE(Has(texts, L"11"));
+  // The x texts are the screen's: x * scale + offset, a time of day when the tab asks for it, never
+  // shifted by 1.
+  struct Case {
+    double scale, offset;
+    bool timeOfDay;
+    std::vector<std::wstring> expected, absent;
+  } cases[] = {
+      {1, 0, false, {L"0", L"5", L"10"}, {L"1", L"6", L"11"}},
+      {0.001, 0, false, {L"0", L"0.005", L"0.01"}, {L"1", L"11"}},
+      {2, 3600, true, {L"01:00:00.000", L"01:00:10.000", L"01:00:20.000"}, {L"3600", L"1"}},
+  };
+  for (const Case& k : cases) {
+    c.xScale = k.scale;
+    c.xOffset = k.offset;
+    c.xTimeOfDay = k.timeOfDay;
+    const auto texts = TextsOnPage(tab::LayoutPrintPages(c, kA4, FakeMeasure()), 1);
+    for (const auto& text : k.expected) EXPECT_TRUE(Has(texts, text)) << k.scale << " " << text;
+    for (const auto& text : k.absent) EXPECT_FALSE(Has(texts, text)) << k.scale << " " << text;
+  }
+}
+
+TEST(PrintLayoutTest, WrapKeepsEveryCharacterAndBreaksAtBlanks) {
+  // FakeMeasure: 10 units a character, eight blanks appended: a width of 200 holds 12 characters.
+  struct Case {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {L"short", {L"short"}},
+      {L"Rsm = 0.226 mm (mean width)", {L"Rsm = 0.226", L"mm (mean", L"width)"}},
+      {L"abcdefghijklmnopqrstuvwxyz", {L"abcdefghijkl", L"mnopqrstuvwx", L"yz"}},
+      {L"Kenngrößen (ISO 4287)", {L"Kenngrößen", L"(ISO 4287)"}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(tab::WrapTextToWidth(k.text, 200, FakeMeasure(), PrintFont::Normal), k.lines) << k.text.size();
+  // A width that holds no character still gives every character, one a line.
+  EXPECT_EQ(tab::WrapTextToWidth(L"abc", 10, FakeMeasure(), PrintFont::Normal), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+}
+
+TEST(PrintLayoutTest, LongOutputItemsGoOnOverFurtherRowsOfTheirCell) {
+  tab::PrintContent c = Content();
+  const std::wstring item = L"Rsm = 0.226 mm, the mean width of the profile elements over the evaluation length";
+  const std::wstring longGroup = L"Kenngrößen (ISO 4287) of the roughness profile after the filter of the profile";
+  // Enough steps that rows of one output cell fall on both sides of a page break.
+  std::vector<tab::PrintStep> steps;
+  for (int k = 0; k < 30; ++k) steps.push_back(Step(L"R", {L"A"}, L"1", longGroup + L"{" + item + L";b}"));
+  c.rows = {Row(0, true, steps)};
+  const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  ASSERT_GE(layout.pageCount, 2);
+  std::wstring joined;
+  int outputX = -1;
+  for (const auto& t : layout.texts) {
+    EXPECT_EQ(t.text.find(L"..."), std::wstring::npos) << t.text;
+    EXPECT_LE(t.x + FakeMeasure().Width(t.font, t.text), kA4.W) << t.text;
+    if (t.text.rfind(L"Rsm", 0) == 0 && outputX < 0) outputX = t.x;
+  }
+  ASSERT_GT(outputX, 0);
+  // The rows of the first step's output, joined, give the items whole, the unit included.
+  for (const auto& t : layout.texts)
+    if (t.page == 1 && t.x >= outputX - 60 && t.font == PrintFont::Normal && t.text != L"A: 1") joined += t.text + L" ";
+  EXPECT_NE(joined.find(L"Kenngrößen (ISO 4287) of the roughness"), std::wstring::npos) << joined.substr(0, 300);
+  EXPECT_NE(joined.find(L"Rsm = 0.226 mm, the mean width"), std::wstring::npos) << joined.substr(0, 300);
+  // Nothing but the footer reaches below the lowest line position.
+  for (const auto& t : layout.texts)
+    if (t.text.rfind(L"- Seriograph", 0) != 0) EXPECT_LE(t.y, kA4.L + kA4.lh) << t.page << " " << t.y;
 }
 
 }  // namespace

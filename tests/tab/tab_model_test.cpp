@@ -56,6 +56,66 @@ TEST_F(TabModelTest, AddingCutsEverySeriesAndTheIndexToTheShortest) {
   EXPECT_TRUE(model.m_seriesList[3].checked);
 }
 
+// The tab's whole extent as index, full x range, view after Zoom Out and statistics reach it.
+void ExpectReaches(tab::SGTabModel& model, int n) {
+  EXPECT_EQ(model.m_sampleCount, n);
+  ASSERT_EQ(model.m_indexX.size(), static_cast<size_t>(n));
+  EXPECT_EQ(model.m_indexX.back(), n);
+  EXPECT_EQ(model.m_indexMap.Find(n), n - 1);
+  EXPECT_EQ(model.m_fullXMax, n);
+  model.OnZoomOut();
+  EXPECT_EQ(model.m_viewXMax, n);
+  EXPECT_EQ(model.m_visibleLast, n - 1);
+  // The last series is a ramp 0..n-1: its maximum stands at its last sample.
+  EXPECT_EQ(model.m_statMax.back(), n - 1);
+  EXPECT_EQ(model.m_statMaxIndex.back(), n - 1);
+}
+
+TEST_F(TabModelTest, ASeriesLongerThanTheTabsIndexIsReachedWhole) {
+  // A new tab: index 1..100, no series.
+  model.AddSeries(Ramp(250), L"long");
+  ExpectReaches(model, 250);
+
+  // Every series removed, then a longer one: the old index no longer limits it.
+  model.RemoveSeries(0);
+  ASSERT_TRUE(model.m_rawSeries.empty());
+  model.AddSeries(Ramp(400), L"longer");
+  ExpectReaches(model, 400);
+
+  // A shorter one still cuts every series and the index.
+  model.AddSeries(Ramp(30), L"short");
+  EXPECT_EQ(model.m_sampleCount, 30);
+  EXPECT_EQ(model.m_indexX.size(), 30u);
+  EXPECT_EQ(model.m_fullXMax, 30);
+}
+
+TEST_F(TabModelTest, AFileIndexLimitsALongerSeriesToItsValues) {
+  model.AddSeriesSet({Ramp(10)}, {L"a"});
+  model.m_indexColumn = 1;
+  model.m_indexX = Ramp(10, 100.5, 0.25);
+  model.m_indexMap.Assign(model.m_indexX);
+  model.RemoveSeries(0);
+  model.AddSeries(Ramp(25), L"b");
+  EXPECT_EQ(model.m_sampleCount, 10);
+  EXPECT_EQ(model.m_rawSeries[0].size(), 10u);
+  EXPECT_EQ(model.m_indexX.size(), 10u);
+  EXPECT_EQ(model.m_fullXMax, 102.75);
+}
+
+TEST_F(TabModelTest, ASingleSampleSetGetsAViewThePlotCanShow) {
+  model.AddSeriesSet({{4.5}}, {L"one"});
+  EXPECT_EQ(model.m_sampleCount, 1);
+  EXPECT_EQ(model.m_viewXMin, 1);
+  EXPECT_GT(model.m_viewXMax, model.m_viewXMin);
+  EXPECT_GT(model.m_viewYMax, model.m_viewYMin);
+}
+
+TEST_F(TabModelTest, ANewTabAndADefaultIndexLabelTheAxisIndex) {
+  EXPECT_EQ(model.m_indexLabel, L"Index");
+  model.AddSeriesSet({Ramp(5)}, {L"a"});
+  EXPECT_EQ(model.m_indexLabel, L"Index");
+}
+
 TEST_F(TabModelTest, AddSeriesSetTakesTheFirstLengthForTheIndexAndShowsEverything) {
   model.AddSeriesSet({Ramp(20, 1), Ramp(20, -3)}, {L"up"});
   EXPECT_EQ(model.m_sampleCount, 20);

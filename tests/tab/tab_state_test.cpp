@@ -211,6 +211,70 @@ TEST_F(TabStateTest, RecordOfAnEarlierVersionHasNoViewAndShowsTheFullRanges) {
   EXPECT_FALSE(ParseRecord(old.b)->hasView);
 }
 
+// Records with and without a stored view, with the default index and with a time index far
+// outside a fresh tab's x range 0..100: the full ranges and the statistics cover every sample, and
+// a stored view comes back as it was.
+TEST_F(TabStateTest, RestoredRangesAndStatisticsCoverEverySample) {
+  constexpr int kSamples = 1000;
+  std::vector<double> time(kSamples), wave(kSamples);
+  for (int i = 0; i < kSamples; ++i) {
+    time[static_cast<size_t>(i)] = 1000.5 + 0.0448 * i;
+    // Most of the range lies beyond the first hundred samples; the maximum at the last sample.
+    wave[static_cast<size_t>(i)] = i == kSamples - 1 ? 20 : 5 + 10.0 * i / kSamples;
+  }
+  struct Case {
+    const char* what;
+    bool indexColumn, withView;
+  } cases[] = {{"default index, no view", false, false},
+               {"default index, view", false, true},
+               {"time index, no view", true, false},
+               {"time index, view", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double firstX = c.indexColumn ? time.front() : 1;
+    const double lastX = c.indexColumn ? time.back() : kSamples;
+    Bytes r;
+    r.T("").T("").T("").T("");
+    const tab::ViewRange view{firstX + 3, lastX - 5, 18.5, 6.25};
+    if (c.withView) r.I(-1).Ds({view.xMin, view.xMax, view.yMax, view.yMin});
+    r.I(c.indexColumn ? 2 : 1).I(kSamples);
+    if (c.indexColumn) {
+      r.T("time").I(1);
+      for (int k = 0; k < 2; ++k)
+        for (double x : time) r.D(x);
+      r.I(0);
+    }
+    r.T("wave").I(1);
+    for (int k = 0; k < 2; ++k)
+      for (double y : wave) r.D(y);
+    r.I(0).I(-1);
+    if (c.indexColumn) r.I(1);
+    tab::SGTabModel target{&otherHost};
+    target.SetPlotSize(tab_test::kPlotWidth, tab_test::kPlotHeight);
+    RestoreInto(target, r.b);
+    ASSERT_EQ(target.m_rawSeries.size(), 1u);
+    EXPECT_EQ(target.m_fullXMin, firstX);
+    EXPECT_EQ(target.m_fullXMax, lastX);
+    // The full y range is made of all samples (5 .. 20), not of the first one.
+    EXPECT_LE(target.m_fullYMin, 5);
+    EXPECT_GE(target.m_fullYMax, 20);
+    const tab::ViewRange shown{target.m_viewXMin, target.m_viewXMax, target.m_viewYMax, target.m_viewYMin};
+    if (c.withView) {
+      EXPECT_EQ(shown, view);
+      EXPECT_EQ(target.m_visibleFirst, target.XToIndex(view.xMin));
+      EXPECT_EQ(target.m_visibleLast, target.XToIndex(view.xMax));
+    } else {
+      EXPECT_FALSE(target.IsViewZoomed());
+      // Statistics over all samples: the maximum stands at the last one.
+      EXPECT_EQ(target.m_visibleLast, kSamples - 1);
+      ASSERT_EQ(target.m_statMaxIndex.size(), 1u);
+      EXPECT_EQ(target.m_statMaxIndex[0], kSamples - 1);
+      EXPECT_EQ(target.m_statMax[0], 20);
+    }
+    EXPECT_EQ(target.m_indexLabel, c.indexColumn ? L"time" : L"Index");
+  }
+}
+
 TEST_F(TabStateTest, EmptyTabComesBackEmptyWithItsView) {
   const tab::TabState state = tab::SerializeState(model);
   EXPECT_TRUE(state.series.empty());

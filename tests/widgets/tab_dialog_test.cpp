@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QWheelEvent>
 #include <memory>
 
@@ -329,6 +330,75 @@ TEST_F(TabDialogTest, LoadFileFillsListAndLabels) {
   EXPECT_EQ(host.undoSnapshots, 1);
   EXPECT_FALSE(tab->LoadFile(std::wstring(L"/nonexistent/file.txt")));
   EXPECT_EQ(ItemModel()->rowCount(), 0);
+}
+
+// At the default widths each column holds its heading and the values of a profile like sample I
+// (4000 samples, negative values), and every button of the tab holds its texts.
+TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
+  std::vector<double> profile(4000);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = -1.3893 + 0.0007 * static_cast<double>(i % 3000);
+  Model().AddSeriesSet({profile, Ramp(4000, -2.5, 0.001)}, {L"Current", L"Delta"});
+  Model().m_currentX = 2000;
+  Model().UpdateCursor(true, true);
+  QApplication::processEvents();
+  const QHeaderView* header = tab->SeriesList()->HeaderCtrl();
+  const int headingMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = tab::eColumnNumber; c <= tab::eColumnDeltaCurrent; ++c) {
+    const QString heading = ItemModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(heading) + headingMargin, header->sectionSize(c))
+        << heading.toStdString();
+    for (int row = 0; row < 2; ++row) {
+      const QString text = Cell(row, c);
+      EXPECT_LE(tab->SeriesList()->fontMetrics().horizontalAdvance(text) + 6, header->sectionSize(c))
+          << text.toStdString();
+    }
+  }
+  // The update button holds both of its texts.
+  QPushButton* updating = tab->UpdatingButton();
+  const QStringList texts{updating->text(), QStringLiteral("Disable &Updating")};
+  for (QPushButton* button : tab->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->parentWidget() != tab.get()) continue;
+    const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    for (const QString& text : button == updating ? texts : QStringList{button->text()})
+      EXPECT_LE(button->fontMetrics().size(Qt::TextShowMnemonic, text).width() + margin, button->width())
+          << text.toStdString();
+  }
+  // The buttons of a row do not overlap, and the file label lies between the groups.
+  std::vector<QRect> row;
+  for (QPushButton* button : tab->findChildren<QPushButton*>())
+    if (button->parentWidget() == tab.get()) row.push_back(button->geometry());
+  for (size_t i = 0; i < row.size(); ++i)
+    for (size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(row[i].intersects(row[j])) << i << " " << j;
+}
+
+// A right-aligned heading wider than its column is cut at its end with "...": its start stays
+// inside the column, where a heading cut at its start would run from the column's left edge.
+TEST_F(TabDialogTest, ANarrowColumnElidesItsHeadingAtTheEnd) {
+  QHeaderView* header = tab->SeriesList()->HeaderCtrl();
+  const int column = tab::eColumnDeltaCurrent;
+  for (int c = tab::eColumnNumber; c < column; ++c) header->resizeSection(c, 30);
+  header->resizeSection(column, header->fontMetrics().horizontalAdvance(QStringLiteral("Delta")));
+  QApplication::processEvents();
+  const QImage image = header->grab().toImage();
+  const int left = header->sectionViewportPosition(column);
+  int darkAtLeftEdge = 0, dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = left; x < left + header->sectionSize(column); ++x) {
+      const bool isDark = qGray(image.pixel(x, y)) < 100;
+      dark += isDark;
+      darkAtLeftEdge += isDark && x < left + 2;
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(darkAtLeftEdge, 0);
+}
+
+TEST_F(TabDialogTest, ANewTabLabelsItsAxisIndex) {
+  const QLabel* label = nullptr;
+  for (QLabel* l : tab->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("Index")) label = l;
+  ASSERT_NE(label, nullptr);
+  tab->Redraw();
+  EXPECT_EQ(label->text(), QStringLiteral("Index"));
 }
 
 TEST_F(TabDialogTest, GridLabelsFollowTheOptions) {

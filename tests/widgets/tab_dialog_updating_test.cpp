@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/calc_step.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/mat_file.h"
@@ -206,6 +207,48 @@ TEST_F(TabUpdatingTest, OneStepByHandReadsWhatWasAppendedUnlessTheSeriesChanged)
   tab->UpdateFromFile();
   EXPECT_EQ(tab->Model().m_sampleCount, 3);
   EXPECT_EQ(host.undoSnapshots, 0);
+}
+
+TEST_F(TabUpdatingTest, AStepByHandDropsARoughnessStepAndItsShading) {
+  constexpr int kRoughnessRProfile = 48;
+  const std::string path = folder / "profile.txt";
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += std::to_string(i % 7) + "\n";
+  WriteFileBytes(path, lines);
+  auto tab = NewTab();
+  ASSERT_TRUE(tab->LoadFile(Wide(path)));
+  tab::SGTabModel& model = tab->Model();
+  model.m_selectedSeries = 0;
+  model.m_steps[0] = {core::CalcStep{kRoughnessRProfile, L"1;0.8;0.8;0.8", L"Ra = 1"}};
+  model.UpdateRoughnessMarks();
+  ASSERT_TRUE(model.m_shade);
+  ASSERT_GT(model.m_startUpMark, 0);
+  tab->UpdateFromFile();  // F6: nothing appended, the steps go all the same
+  EXPECT_TRUE(model.m_steps[0].empty());
+  EXPECT_FALSE(model.m_shade);
+}
+
+TEST_F(TabUpdatingTest, SeriesExportedIntoAFollowingTabStopItsUpdatingWithAWarning) {
+  const std::string path = folder / "grow.txt";
+  WriteFileBytes(path, "1 2\n3 4\n");
+  auto follower = NewTab();
+  ASSERT_TRUE(follower->LoadFile(Wide(path), true));
+  ASSERT_TRUE(follower->IsUpdating());
+  class Host : public widget_test::RecordingWindowHost {
+   public:
+    CSGTabDialog* TabAt(int index) override { return index == 0 ? target : nullptr; }
+    CSGTabDialog* target = nullptr;
+  } exportHost;
+  exportHost.target = follower.get();
+  CSGTabDialog source(&exportHost);
+  source.Model().AddSeriesSet({{5, 6}}, {L"added"});
+  source.ExportToTab(0);
+  EXPECT_FALSE(follower->IsUpdating());
+  EXPECT_EQ(Button(*follower)->text(), QStringLiteral("Enable &Updating"));
+  EXPECT_EQ(follower->Model().m_rawSeries.size(), 3u);
+  ASSERT_FALSE(sink.Messages().empty());
+  EXPECT_NE(sink.Messages().back().content.find(Wide(path)), std::wstring::npos);
+  EXPECT_EQ(sink.Messages().back().instruction, L"Warning: seriog:update:series:added");
 }
 
 TEST_F(TabUpdatingTest, ShortenedFileStopsWithAWarningAndKeepsTheSeries) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/calc_dataset.h"
 #include "core/localized_string.h"
 #include "core/mat_file.h"
 #include "tab/export_table.h"
@@ -41,6 +42,7 @@ class ExportHost : public widget_test::RecordingWindowHost {
     tabs.push_back(owned.back().get());
     return tabs.back();
   }
+  int TabPageCount() const override { return static_cast<int>(tabs.size()); }
   CSGTabDialog* TabAt(int index) override {
     return index >= 0 && index < static_cast<int>(tabs.size()) ? tabs[static_cast<size_t>(index)] : nullptr;
   }
@@ -214,6 +216,49 @@ TEST_F(TabExportTest, TabIsItsOwnTargetAndUnknownIndicesDoNothing) {
             (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(std::vector<double>(t.m_displayedSeries[0].begin(), t.m_displayedSeries[0].end()),
             (std::vector<double>{0, 1, 2}));
+}
+
+// An empty tab (index 1..100) receives 250 rows by the export dialog and by a macro's export step.
+TEST_F(TabExportTest, AnEmptyTabReceivesEveryExportedRow) {
+  tab->Model().Reset();
+  tab->Model().AddSeriesSet({Ramp(250), Ramp(250, 7)}, {L"long", L"other"});
+  tab->Model().SetSeriesChecked(1, false);
+  for (const bool byMacro : {false, true}) {
+    SCOPED_TRACE(byMacro ? "macro" : "dialog");
+    const size_t before = host.tabs.size();
+    CSGTabDialog* target = host.AddCountedTab();
+    ASSERT_EQ(target->Model().m_indexX.size(), 100u);
+    if (byMacro) {
+      std::vector<core::SGProcedureStep> steps{{2, 0, static_cast<double>(before)}};
+      core::GetCalcDataset().SetMacroSteps(4, steps);
+      tab->RunMacroKey(4);
+    } else {
+      host.choice = TabExportChoice{2, static_cast<int>(before)};
+      tab->OnExport();
+    }
+    tab::SGTabModel& t = target->Model();
+    ASSERT_EQ(t.m_rawSeries.size(), 1u);
+    EXPECT_EQ(t.m_sampleCount, 250);
+    EXPECT_EQ(t.m_indexX.size(), 250u);
+    EXPECT_EQ(t.m_fullXMax, 250);
+    t.OnZoomOut();
+    EXPECT_EQ(t.m_viewXMax, 250);
+    EXPECT_EQ(t.m_statMax[0], 249);
+    EXPECT_EQ(t.m_statMaxIndex[0], 249);
+  }
+  std::vector<core::SGProcedureStep> none;
+  core::GetCalcDataset().SetMacroSteps(4, none);
+}
+
+TEST_F(TabExportTest, OneSampleIntoANewTabGivesAViewWithASpan) {
+  tab->Model().m_visibleFirst = tab->Model().m_visibleLast = 2;
+  host.choice = TabExportChoice{1, -1};
+  tab->OnExport();
+  ASSERT_EQ(host.tabs.size(), 2u);
+  const tab::SGTabModel& t = host.tabs[1]->Model();
+  EXPECT_EQ(t.m_sampleCount, 1);
+  EXPECT_GT(t.m_viewXMax, t.m_viewXMin);
+  EXPECT_GT(t.m_viewYMax, t.m_viewYMin);
 }
 
 TEST_F(TabExportTest, VisibleDataTextIsTheTableWithLineFeeds) {
