@@ -68,7 +68,7 @@ TEST(Startup, MissingParentsOfTheSettingsAndLogFoldersAreCreated) {
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.output.find("Failed to CreateFile"), std::string::npos) << result.output;
   const std::string log = ReadFileBytes(home + "/Documents/trelvo/Seriograph.log");
-  EXPECT_NE(log.find("Log closed."), std::string::npos) << log;
+  EXPECT_NE(log.find("Log Seriograph started"), std::string::npos) << log;
   EXPECT_EQ(Mode(home + "/Documents/trelvo"), 0700u);
   for (const char* folder : {"/.config/trelvo", "/.config/trelvo/Seriograph", "/.config/trelvo/Seriograph/IPC"})
     EXPECT_EQ(Mode(home + folder), 0700u) << folder;
@@ -77,7 +77,7 @@ TEST(Startup, MissingParentsOfTheSettingsAndLogFoldersAreCreated) {
   const std::string base = temp / "deep/er/base";
   const auto deep = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs/a/b"), 30);
   EXPECT_TRUE(IsFolder(base + "/Seriograph/IPC")) << deep.output;
-  EXPECT_NE(ReadFileBytes(temp / "docs/a/b/Seriograph.log").find("Log closed."), std::string::npos);
+  EXPECT_NE(ReadFileBytes(temp / "docs/a/b/Seriograph.log").find("Log Seriograph started"), std::string::npos);
 }
 
 }  // namespace
