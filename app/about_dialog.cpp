@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/hyperlink_control.h"
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "core/version_line.h"
 
@@ -45,4 +46,5 @@ CSGAboutDlg::CSGAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(m_mailLink);
   layout->addWidget(buttons);
   setMinimumWidth(320);
+  text_fit::FitWidthToTitle(*this);
 }

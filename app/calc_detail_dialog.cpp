@@ -4,6 +4,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "core/utilities.h"
 #include "tab/widgets/dialog_units.h"
@@ -35,6 +36,7 @@ std::wstring CSGCalcDetailDlg::PagePath() const {
 void CSGCalcDetailDlg::OnInitDialog() {
   m_initialised = true;
   setWindowTitle(QString::fromStdWString(core::LoadLocalizedString(kStringHelp, m_language)));
+  text_fit::FitWidthToTitle(*this);
   const QString path = QString::fromStdWString(PagePath());
   m_browser->clear();
   if (QFileInfo(path).isReadable()) m_browser->setSource(QUrl::fromLocalFile(path));

@@ -17,9 +17,11 @@
 #include <algorithm>
 
 #include "app/calc_detail_dialog.h"
+#include "app/dialog_placement.h"
 #include "app/group_box.h"
 #include "app/output_tree.h"
 #include "app/parameter_property_grid.h"
+#include "app/text_fit.h"
 #include "app/ui_services.h"
 #include "calc/operation_catalogue.h"
 #include "calc/parameter_string.h"
@@ -137,6 +139,8 @@ void CSGCalculationDlg::BuildControls() {
   m_parametersLabel = new QLabel(this);
   m_grid = new CSGParameterPropertyGridCtrl(this);
   m_grid->Init();
+  // Enter reaches the grid first, also from an open editor (eventFilter).
+  m_grid->installEventFilter(this);
   m_default = button(&CSGCalculationDlg::OnDefault);
   m_help = button(&CSGCalculationDlg::OnHelp);
   m_add = button(&CSGCalculationDlg::OnAdd);
@@ -148,6 +152,9 @@ void CSGCalculationDlg::BuildControls() {
   m_favoriteCombo = new QComboBox(this);
   m_favoriteCombo->setEditable(true);
   m_favoriteCombo->setInsertPolicy(QComboBox::NoInsert);
+  // The name is the text as typed: an inline completion would make Save replace the favorite it
+  // completed to.
+  m_favoriteCombo->setCompleter(nullptr);
   connect(m_favoriteCombo, &QComboBox::activated, this, [this] {
     m_favoriteBySelection = true;
     UpdateControls(false, true);
@@ -255,22 +262,6 @@ int CSGCalculationDlg::DoModal() {
 }
 
 void CSGCalculationDlg::OnInitDialog() {
-  // Placement: the stored rectangle after Apply, else against the anchor (or the dialog itself).
-  if (m_placementRect.IsNone()) {
-    ScreenRect anchor = m_anchorRect;
-    if (anchor.IsNone()) {
-      const QRect own = frameGeometry();
-      anchor = {own.left(), own.top(), own.right() + 1, own.bottom() + 1};
-    }
-    // The frame's margins are known once the window exists.
-    winId();
-    const QRect frame = frameGeometry();
-    move(anchor.right - frame.width() - 10, anchor.bottom - frame.height() - 180);
-  } else {
-    setGeometry(m_placementRect.left, m_placementRect.top, m_placementRect.right - m_placementRect.left,
-                m_placementRect.bottom - m_placementRect.top);
-  }
-
   setWindowTitle(Text(kStringCaption) + (m_seriesIndex == -1 ? QStringLiteral("?") : QString::number(m_seriesIndex + 1)));
   {
     const QSignalBlocker block(m_nameEdit);
@@ -287,11 +278,46 @@ void CSGCalculationDlg::OnInitDialog() {
 
   SetTexts();
   m_grid->m_numberOfSeries = m_seriesCount;
+  FitGridToEveryOperation();
   FillStepList();
   const int first = m_selectedStep == -1 ? 0 : m_selectedStep;
   const core::CalcStep* step =
       first >= 0 && static_cast<size_t>(first) < m_seriesSteps.size() ? &m_seriesSteps[static_cast<size_t>(first)] : nullptr;
   RefillGrid(step ? step->parameters : std::wstring());
+
+  // Placement, once the texts are set: the stored rectangle after Apply, else against the anchor
+  // (or the dialog itself), at the size the texts give it.
+  if (m_placementRect.IsNone()) {
+    text_fit::FitWidthToTitle(*this);
+    QRect anchor;
+    if (m_anchorRect.IsNone()) {
+      winId();
+      anchor = frameGeometry();
+    } else {
+      anchor = QRect(m_anchorRect.left, m_anchorRect.top, m_anchorRect.right - m_anchorRect.left,
+                     m_anchorRect.bottom - m_anchorRect.top);
+    }
+    PlaceAgainstAnchor(*this, anchor);
+  } else {
+    setGeometry(m_placementRect.left, m_placementRect.top, m_placementRect.right - m_placementRect.left,
+                m_placementRect.bottom - m_placementRect.top);
+  }
+}
+
+void CSGCalculationDlg::FitGridToEveryOperation() {
+  // The grid holds the names and values of every operation whole, so that the dialog keeps its
+  // size whichever operation is chosen.
+  int names = 0, values = 0;
+  for (const calc::OperationDescriptor& d : calc::GetOperationCatalogue().descriptors()) {
+    for (const calc::ParameterRow& row :
+         calc::MakeParameterRows(d.GetParameterDefaults(), d.GetParameterNames(), d.GetParameterTypes(), m_seriesCount)) {
+      names = std::max(names, m_grid->NameColumnNeed(QString::fromStdWString(row.name), 0));
+      values = std::max(values, m_grid->ValueColumnNeed(QString::fromStdWString(row.value), row.IsChoice()));
+      for (const std::wstring& option : row.options)
+        values = std::max(values, m_grid->ValueColumnNeed(QString::fromStdWString(option), true));
+    }
+  }
+  m_grid->setMinimumWidth(m_grid->WidthFor(names, values));
 }
 
 // --- lists and combos ---
@@ -619,13 +645,8 @@ void CSGCalculationDlg::OnOK() { done(kResultOk); }
 
 void CSGCalculationDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    QWidget* focus = focusWidget();
-    if (focus && (focus == m_grid || m_grid->isAncestorOf(focus))) {
-      // Enter in a parameter editor only ends the edit.
-      m_grid->CommitOpenEditor();
-    } else if (m_update->isEnabled()) {
-      OnUpdate();
-    }
+    // Enter in the grid is taken by eventFilter; elsewhere it runs Update.
+    if (m_update->isEnabled()) OnUpdate();
     event->accept();
     return;
   }
@@ -645,6 +666,15 @@ void CSGCalculationDlg::showEvent(QShowEvent* event) {
 }
 
 bool CSGCalculationDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_grid && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Enter in the grid, with or without an open editor, updates the step with what it shows.
+      m_grid->CommitOpenEditor();
+      if (m_update->isEnabled()) OnUpdate();
+      return true;
+    }
+  }
   if (watched == m_stepList && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     DeleteSelectedStep();

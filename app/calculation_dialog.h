@@ -116,6 +116,7 @@ class CSGCalculationDlg : public QDialog {
  private:
   void BuildControls();
   void SetTexts();
+  void FitGridToEveryOperation();
   void FillOperationCombo(bool update);
   void FillStepList();
   void FillFavoriteCombo();

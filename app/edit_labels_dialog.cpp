@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 
 namespace {
@@ -47,6 +48,7 @@ CSGEditLabelsDialog::CSGEditLabelsDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(m_skipBox);
   layout->addWidget(buttons);
   setMinimumWidth(360);
+  text_fit::FitWidthToTitle(*this);
 }
 
 void CSGEditLabelsDialog::OnInitDialog() {

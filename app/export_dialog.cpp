@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_placement.h"
 #include "app/edit_labels_dialog.h"
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "tab/widgets/tab_dialog.h"
 
@@ -53,13 +55,6 @@ int CSGExportDlg::RunModal(CSGTabDialog& tab) {
 }
 
 void CSGExportDlg::OnInitDialog() {
-  adjustSize();
-  if (!m_placementRect.isNull()) {
-    setGeometry(m_placementRect);
-  } else {
-    const QRect anchor = m_anchorRect.isNull() ? frameGeometry() : m_anchorRect;
-    move(anchor.x() + anchor.width() - width() - 10, anchor.y() + anchor.height() - height() - 180);
-  }
   m_modeButtons[3]->setChecked(true);
   m_mode = 3;
 
@@ -85,6 +80,15 @@ void CSGExportDlg::OnInitDialog() {
   const bool fresh = m_tab && m_tab->Model().m_xAxisLabel.empty() && m_tab->Model().m_yAxisLabel.empty() &&
                      m_tab->Model().m_title == core::LoadLocalizedString(kStringDataset);
   m_editLabels->setChecked(fresh);
+
+  // Placed at the size that its texts give it.
+  adjustSize();
+  text_fit::FitWidthToTitle(*this);
+  if (!m_placementRect.isNull()) {
+    setGeometry(m_placementRect);
+  } else {
+    PlaceAgainstAnchor(*this, m_anchorRect.isNull() ? frameGeometry() : m_anchorRect);
+  }
 }
 
 int CSGExportDlg::RunLabelEditor(CSGEditLabelsDialog& editor) { return editor.RunModal(); }

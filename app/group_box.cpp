@@ -46,6 +46,13 @@ std::pair<int, int> CSxGroupBox::TitleSpan() const {
   }
 }
 
+QSize CSxGroupBox::minimumSizeHint() const {
+  const int title = m_noTitle ? 0 : QFontMetrics(font()).horizontalAdvance(PaddedTitle()) + 2 * m_titleMargin;
+  return QWidget::minimumSizeHint().expandedTo(QSize(title, 0));
+}
+
+QSize CSxGroupBox::sizeHint() const { return QWidget::sizeHint().expandedTo(minimumSizeHint()); }
+
 int CSxGroupBox::TopLineY() const { return rect().top() + QFontMetrics(font()).height() / 2 - 1; }
 
 void CSxGroupBox::paintEvent(QPaintEvent*) {

@@ -25,6 +25,10 @@ class CSxGroupBox : public QWidget {
   // The height of the top line: half the title's height into the control.
   int TopLineY() const;
 
+  // As wide as its layout needs, and at least as wide as the title with its margins on either side.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
   QColor m_darkColor;
   QColor m_lightColor;
   QColor m_darkColorDisabled;

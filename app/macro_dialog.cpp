@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "app/dialog_placement.h"
 #include "app/group_box.h"
+#include "app/text_fit.h"
 #include "core/calc_dataset.h"
 #include "core/localized_string.h"
 
@@ -32,7 +35,10 @@ constexpr int kStringCtrl = 1179;
 constexpr int kTypeExport = 2;
 constexpr int kTypeDelete = 5;
 constexpr int kChoiceNewTab = 1;
-constexpr int kMaxValueLength = 999;
+// Room beside the three list columns (the vertical scroll bar).
+constexpr int kColumnReserve = 17;
+// The parameter-2 text is read into a buffer of 999 characters with its terminating zero.
+constexpr int kMaxValueLength = 998;
 
 QString Localized(int id) { return QString::fromStdWString(core::LoadLocalizedString(id)); }
 QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
@@ -56,6 +62,7 @@ CSGProcedureDialog::CSGProcedureDialog(QWidget* parent) : QDialog(parent) {
   m_stepList->setSelectionMode(QAbstractItemView::SingleSelection);
   m_stepList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_stepList->header()->setDefaultAlignment(Qt::AlignCenter);
+  m_stepList->header()->setStretchLastSection(false);  // three equal columns
   layout->addWidget(m_stepList, 1, 0, 1, 4);
   m_up = new QPushButton(this);
   m_down = new QPushButton(this);
@@ -173,17 +180,44 @@ void CSGProcedureDialog::OnInitDialog() {
   m_typeCombo->setCurrentIndex(-1);
   m_choiceCombo->clear();
 
-  adjustSize();
-  const int columnWidth = std::max(0, (m_stepList->viewport()->width() - 17) / 3);
-  for (int c = 0; c < 3; ++c) m_stepList->setColumnWidth(c, columnWidth);
+  FitToTexts();
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
   } else if (!m_anchorRect.isNull()) {
-    move(m_anchorRect.x() + m_anchorRect.width() - width() - 10, m_anchorRect.y() + m_anchorRect.height() - height() - 180);
+    PlaceAgainstAnchor(*this, m_anchorRect);
   }
   m_rows.clear();
   ShowRows(-1);
   UpdateControls();
+}
+
+void CSGProcedureDialog::FitToTexts() {
+  // The explanatory boxes hold the widest text that any type or choice puts into them.
+  QLineEdit* const boxes[] = {m_objectText, m_label1, m_label2};
+  for (QLineEdit* box : boxes) box->setMinimumWidth(0);
+  auto widen = [](QLineEdit* box, const std::wstring& text) {
+    box->setMinimumWidth(std::max(box->minimumWidth(), text_fit::LineEditWidth(*box, Q(text))));
+  };
+  for (const MacroTypeTable& t : m_tables) {
+    widen(m_objectText, t.objectText);
+    widen(m_label1, t.label1);
+    widen(m_label2, t.label2);
+    for (const std::wstring& text : t.choiceLabels1) widen(m_label1, text);
+    for (const std::wstring& text : t.choiceLabels2) widen(m_label2, text);
+  }
+  // Three equal columns, each as wide as the widest heading.
+  int heading = 0;
+  for (int c = 0; c < 3; ++c) heading = std::max(heading, m_stepList->header()->sectionSizeHint(c));
+  m_stepList->setMinimumWidth(3 * heading + kColumnReserve + 2 * m_stepList->frameWidth());
+  adjustSize();
+  text_fit::FitWidthToTitle(*this);
+}
+
+void CSGProcedureDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The widths follow the list's width once the layout has placed it.
+  const int columnWidth = std::max(0, (m_stepList->viewport()->width() - kColumnReserve) / 3);
+  for (int c = 0; c < 3; ++c) m_stepList->setColumnWidth(c, columnWidth);
 }
 
 void CSGProcedureDialog::ShowRows(int selected) {
@@ -287,7 +321,7 @@ void CSGProcedureDialog::OnDelete() {
   m_rows.erase(m_rows.begin() + r);
   const int count = static_cast<int>(m_rows.size());
   ShowRows(count == 0 ? -1 : std::min(r, count - 1));
-  UpdateControls();
+  OnStepSelected();
 }
 
 void CSGProcedureDialog::OnUp() {
@@ -295,7 +329,7 @@ void CSGProcedureDialog::OnUp() {
   if (r < 1) return;
   std::swap(m_rows[static_cast<size_t>(r)], m_rows[static_cast<size_t>(r - 1)]);
   ShowRows(r - 1);
-  UpdateControls();
+  OnStepSelected();
 }
 
 void CSGProcedureDialog::OnDown() {
@@ -303,7 +337,7 @@ void CSGProcedureDialog::OnDown() {
   if (r < 0 || r + 1 >= static_cast<int>(m_rows.size())) return;
   std::swap(m_rows[static_cast<size_t>(r)], m_rows[static_cast<size_t>(r + 1)]);
   ShowRows(r + 1);
-  UpdateControls();
+  OnStepSelected();
 }
 
 bool CSGProcedureDialog::AddCondition() const {

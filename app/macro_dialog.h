@@ -56,7 +56,14 @@ class CSGProcedureDialog : public QDialog {
   QRect m_anchorRect;
   QRect m_placementRect;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Widens the explanatory boxes, the list and the window to their texts.
+  void FitToTexts();
+  // Rebuilds the list and selects a row without the selection signal; the caller loads the
+  // controls from the row (OnStepSelected) where the selected row changed.
   void ShowRows(int selected);
   int SelectedRow() const;
   bool AddCondition() const;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,6 +48,7 @@ constexpr int kStringMailAddress = 1282;
 constexpr int kStringConfirmCloseCaption = 1304;
 constexpr int kStringDocumentationFile = 1313;
 constexpr int kStringDocumentationFolder = 1333;
+constexpr int kStringManualNotOpened = 9062;
 constexpr int kStringOpenFileFilter = 1013;
 constexpr int kStringOpenFileTitle = 1119;
 constexpr int kStringOpenFolderMenu = 9011;
@@ -593,7 +595,14 @@ void CSeriographDlg::OnCheckForUpdates() {
 
 void CSeriographDlg::OnDocumentation() {
   const std::wstring path = core::GetExeFolder() + L"/" + core::LoadLocalizedString(kStringDocumentationFile);
-  CurrentUiServices().OpenUrl(QUrl::fromLocalFile(QString::fromStdWString(path)).toString().toStdWString());
+  const bool exists = QFileInfo(QString::fromStdWString(path)).isFile();
+  // Without a registered PDF viewer the desktop refuses; the user learns where the manual is.
+  if (exists && CurrentUiServices().OpenUrl(QUrl::fromLocalFile(QString::fromStdWString(path)).toString().toStdWString()))
+    return;
+  std::wstring text = core::LoadLocalizedString(kStringManualNotOpened);
+  const size_t placeholder = text.find(L"%s");
+  if (placeholder != std::wstring::npos) text.replace(placeholder, 2, path);
+  CurrentUiServices().ShowMessage(kProductName, text, UiMessageKind::Warning);
 }
 
 std::wstring CSeriographDlg::SampleDatasetPath(int which) {

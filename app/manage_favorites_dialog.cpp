@@ -1,8 +1,10 @@
 #include "app/manage_favorites_dialog.h"
 
 #include <QPushButton>
+#include <algorithm>
 #include <ostream>
 
+#include "app/text_fit.h"
 #include "app/ui_services.h"
 #include "calc/operation_catalogue.h"
 #include "core/favorites_file.h"
@@ -29,25 +31,28 @@ QString Localized(int id) { return QString::fromStdWString(core::LoadLocalizedSt
 CSGManageFavoritesDialog::CSGManageFavoritesDialog(QWidget* owner, UiServices& ui) : QDialog(owner), m_ui(ui) {
   setWindowTitle(Localized(kStringTitle));
   const DialogUnits units(font());
-  setFixedSize(units.X(186), units.Y(92));
   const QString more = QStringLiteral("...");
 
   m_replace = new QPushButton(Localized(kStringImportReplace) + more, this);
-  m_replace->setGeometry(units(7, 7, 172, 14));
   connect(m_replace, &QPushButton::clicked, this, [this] { ImportFavorites(core::kFavoritesReplace); });
-
   m_add = new QPushButton(Localized(kStringImportAdd) + more, this);
-  m_add->setGeometry(units(7, 26, 172, 14));
   connect(m_add, &QPushButton::clicked, this, [this] { ImportFavorites(core::kFavoritesAdd); });
-
   m_export = new QPushButton(Localized(kStringExport) + more, this);
-  m_export->setGeometry(units(7, 45, 172, 14));
   connect(m_export, &QPushButton::clicked, this, &CSGManageFavoritesDialog::ExportFavorites);
-
   m_close = new QPushButton(Localized(kStringClose), this);
-  m_close->setGeometry(units(129, 71, 50, 14));
   m_close->setDefault(true);
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+
+  // The template's sizes, widened where the texts of the loaded language need more.
+  int wide = std::max(units.X(172), text_fit::TitleBarWidth(*this, windowTitle()) - units.X(14));
+  for (QPushButton* b : {m_replace, m_add, m_export}) wide = std::max(wide, text_fit::PushButtonTextWidth(*b, b->text()));
+  const int closeWidth = std::max(units.X(50), text_fit::PushButtonTextWidth(*m_close, m_close->text()));
+  const int left = units.X(7);
+  m_replace->setGeometry(left, units.Y(7), wide, units.Y(14));
+  m_add->setGeometry(left, units.Y(26), wide, units.Y(14));
+  m_export->setGeometry(left, units.Y(45), wide, units.Y(14));
+  m_close->setGeometry(left + wide - closeWidth, units.Y(71), closeWidth, units.Y(14));
+  setFixedSize(wide + units.X(14), units.Y(92));
 }
 
 void CSGManageFavoritesDialog::ImportFavorites(core::FavoritesReadMode mode) {

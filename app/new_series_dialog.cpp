@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_placement.h"
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "core/data_file.h"
 
@@ -69,10 +71,11 @@ void SGNewSeriesDlg::OnInitDialog() {
   if (m_seriesList->count() > 0) m_seriesList->setCurrentIndex(0);
 
   adjustSize();
+  text_fit::FitWidthToTitle(*this);
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
   } else if (!m_anchorRect.isNull()) {
-    move(m_anchorRect.x() + m_anchorRect.width() - width() - 10, m_anchorRect.y() + m_anchorRect.height() - height() - 180);
+    PlaceAgainstAnchor(*this, m_anchorRect);
   }
 }
 

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <algorithm>
+#include <functional>
 
 // Edits the value column in place: a line edit, or a combo box for a row with options, which can
 // be typed into only when the row allows it. The row itself decides what an ended edit stores.
@@ -187,6 +189,41 @@ CSGPropertyGridProperty* CSGPropertyGridCtrl::GetProperty(int index) const {
 }
 
 void CSGPropertyGridCtrl::CommitOpenEditor() { m_delegate->CommitOpen(); }
+
+// The cell's text keeps a few pixels from its edges.
+constexpr int kCellTextPadding = 8;
+
+int CSGPropertyGridCtrl::NameColumnNeed(const QString& name, int depth) const {
+  return (depth + (rootIsDecorated() ? 1 : 0)) * indentation() + fontMetrics().horizontalAdvance(name) + kCellTextPadding;
+}
+
+int CSGPropertyGridCtrl::ValueColumnNeed(const QString& value, bool choice) const {
+  // The choice button is as wide as a row is high.
+  const int rowHeight = std::max(topLevelItemCount() > 0 ? sizeHintForRow(0) : 0, fontMetrics().height() + 6);
+  return fontMetrics().horizontalAdvance(value) + kCellTextPadding + (choice ? rowHeight : 0);
+}
+
+int CSGPropertyGridCtrl::WidthFor(int nameNeed, int valueNeed) const {
+  // Name column: two thirds of the width; value column: the rest of the viewport.
+  const int chrome = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return std::max((nameNeed * 3 + 1) / 2 + 1, 3 * (valueNeed + chrome));
+}
+
+std::pair<int, int> CSGPropertyGridCtrl::RowNeeds() const {
+  int names = 0, values = 0;
+  std::function<void(const QTreeWidgetItem*, int)> visit = [&](const QTreeWidgetItem* item, int depth) {
+    const auto* row = dynamic_cast<const CSGPropertyGridProperty*>(item);
+    if (row && !row->IsGroup()) {
+      names = std::max(names, NameColumnNeed(row->GetName(), depth));
+      const bool choice = !row->GetOptions().isEmpty();
+      values = std::max(values, ValueColumnNeed(row->FormatProperty(), choice));
+      for (const QString& option : row->GetOptions()) values = std::max(values, ValueColumnNeed(option, choice));
+    }
+    for (int i = 0; i < item->childCount(); ++i) visit(item->child(i), depth + 1);
+  };
+  for (int i = 0; i < topLevelItemCount(); ++i) visit(topLevelItem(i), 0);
+  return {names, values};
+}
 
 bool CSGPropertyGridCtrl::IsOnSplitter(int x) const {
   return std::abs(x - columnWidth(0)) <= kSplitterReach;

@@ -74,6 +74,16 @@ class CSGPropertyGridCtrl : public QTreeWidget {
   CSGPropertyGridProperty* GetProperty(int index) const;
 
   int GetLeftColumnWidth() const { return columnWidth(0); }
+
+  // Widths that hold texts whole, so that dialogs can size the grid from the texts they show: a
+  // row name at a depth (0 for a top-level row) in the name column, a value in the value column
+  // (beside the choice button of a row with choices), and the grid width whose name column (two
+  // thirds) and value column hold both, with room for a vertical scroll bar.
+  int NameColumnNeed(const QString& name, int depth) const;
+  int ValueColumnNeed(const QString& value, bool choice) const;
+  int WidthFor(int nameNeed, int valueNeed) const;
+  // The needs of the rows the grid holds: {name column, value column}, every choice counted.
+  std::pair<int, int> RowNeeds() const;
   // Stores the text of an open editor in its row and closes the editor.
   void CommitOpenEditor();
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/text_fit.h"
 #include "core/localized_string.h"
 
 namespace {
@@ -43,6 +44,7 @@ CSGRenameTabDialog::CSGRenameTabDialog(std::wstring name, QWidget* parent)
   layout->addWidget(m_edit);
   layout->addLayout(buttons);
   setMinimumWidth(300);
+  text_fit::FitWidthToTitle(*this);
   m_edit->selectAll();
   m_edit->setFocus();
 }

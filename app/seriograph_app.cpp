@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
 #include "app/qt_translation.h"
+#include "app/startup_messages.h"
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
 #include "core/display_dataset.h"
@@ -28,8 +29,9 @@ std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
 void CSeriographApp::CreateSettingsFolders(const std::wstring& baseFolder) {
   const std::wstring ipcFolder = baseFolder + L"/Seriograph/IPC";
   for (const std::wstring& folder : {baseFolder, baseFolder + L"/Seriograph", ipcFolder}) {
-    // Only this user's processes may reach the IPC file.
-    const int err = platform::MakeFolder(core::NativePath(folder), folder == ipcFolder ? 0700 : 0777);
+    // Only this user's processes may reach the settings and the IPC file. Missing folders above
+    // the base (a fresh home without ~/.config) are made as well.
+    const int err = platform::MakeFolderWithParents(core::NativePath(folder), 0700);
     if (err != 0 && err != EEXIST) {
       core::Log("file:mkdir:failed", core::LOG_ERROR)
           << "Failed to create directory \"" << folder << "\": " << core::ErrorText(err) << std::endl;
@@ -82,8 +84,10 @@ bool CSeriographApp::InitInstance() {
   const auto qtTranslation = InstallQtTranslation(application, m_nLanguage);
   QtMessageSink messageSink;
   QtClipboardSink clipboardSink;
-  platform::SetMessageSink(&messageSink);
   platform::SetClipboardSink(&clipboardSink);
+  // What start-up logged before the GUI existed went only to standard error so far.
+  StartupMessages().ShowKept(messageSink);
+  platform::SetMessageSink(&messageSink);
 
   {
     CSeriographDlg window(info.m_files, info.m_update);

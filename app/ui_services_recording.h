@@ -40,7 +40,7 @@ class RecordingUiServices final : public UiServices {
   }
   bool OpenUrl(const std::wstring& url) override {
     records.push_back({Call::Url, L"", url});
-    return true;
+    return openUrlResult;
   }
   bool SetClipboardText(const std::wstring& text) override {
     records.push_back({Call::ClipboardSet, L"", text});
@@ -64,6 +64,7 @@ class RecordingUiServices final : public UiServices {
   std::vector<UiMessageKind> messageKinds;
   std::deque<bool> answers;
   bool defaultAnswer = false;
+  bool openUrlResult = true;  // what OpenUrl answers (false: the desktop refused)
   std::deque<std::optional<std::wstring>> openFiles, saveFiles, folders;
   std::optional<std::wstring> clipboard;
 

@@ -106,7 +106,8 @@ int OpenLogFile(const std::wstring& applicationName) {
       return entry.id;
     }
   }
-  platform::MakeFolder(NativePath(GetPersonalFolder()));
+  // Also the folders above it: without ~/Documents no log would be written at all.
+  platform::MakeFolderWithParents(NativePath(GetPersonalFolder()), 0700);
   const int id = ++g_idCounter;
   const std::string nativePath = NativePath(path);
   const uint64_t size = GetFileByteSize(nativePath);

@@ -57,6 +57,7 @@ void MBoxStreamBuf::EmitLine(const std::string& line) {
                  : level_ == LOG_WARNING ? platform::MessageIcon::Warning
                                          : platform::MessageIcon::Information;
   message.instruction = platform::DecodeNarrowText(word + key_);
+  message.key = key_;
   message.content = platform::DecodeNarrowText(ApplyLineBreaks(line));
   // The suppression set is not locked while the box is shown.
   if (platform::CurrentMessageSink().ShowLogMessage(message)) SuppressLogKey(key_);

@@ -60,4 +60,13 @@ int MakeFolder(const std::string& path, unsigned mode) {
   return errno;
 }
 
+int MakeFolderWithParents(const std::string& path, unsigned mode, unsigned parentMode) {
+  // Each level above; one that exists, or cannot be made, shows in the folder's own result.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    if (path[slash - 1] == '/') continue;
+    mkdir(path.substr(0, slash).c_str(), static_cast<mode_t>(parentMode));
+  }
+  return MakeFolder(path, mode);
+}
+
 }  // namespace platform

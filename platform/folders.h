@@ -24,4 +24,9 @@ std::string WorkingFolder();
 // (EEXIST when it exists).
 int MakeFolder(const std::string& path, unsigned mode = 0777);
 
+// Creates the folder with mode and, first, every missing folder above it with parentMode (both
+// less the umask). Returns what creating the folder itself returned: 0, EEXIST when it exists,
+// else its errno.
+int MakeFolderWithParents(const std::string& path, unsigned mode, unsigned parentMode = 0777);
+
 }  // namespace platform

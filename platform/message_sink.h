@@ -13,6 +13,7 @@ struct LogMessage {
   std::wstring instruction;  // "Error: file:mkdir:failed"
   std::wstring content;      // line breaks already applied
   MessageIcon icon = MessageIcon::Information;
+  std::string key;  // the diagnostic key, whose boxes the check box silences
 };
 
 class MessageSink {

@@ -17,7 +17,7 @@ class RecordingMessageSink final : public MessageSink {
   }
   void ShowPlainError(const std::wstring& title, const std::wstring& text) override {
     std::lock_guard lock(mutex_);
-    plainErrors_.push_back({title, L"", text, MessageIcon::Error});
+    plainErrors_.push_back({title, L"", text, MessageIcon::Error, {}});
   }
   // Ticks "Do not show this message again" for boxes with this instruction.
   void TickCheckBoxFor(const std::wstring& instruction) {

@@ -219,6 +219,24 @@ TEST_F(CalculationDialogTest, SaveReplacesOrAppendsAndDeleteRemovesFromBothCombo
   EXPECT_EQ(favorites.size(), 2u);
 }
 
+TEST_F(CalculationDialogTest, SaveTakesTheNameAsTypedWithoutCompletion) {
+  // An inline completion of "F" to "Fav1" once made Save overwrite Fav1's steps.
+  auto& favorites = core::GetCalcDataset().GetFavorites();
+  favorites = {{{Step(kConstant, L"9;+;")}, L"Fav1"}};
+  Open({Step(kMovingAverage, L"5;")});
+  QLineEdit* name = dlg->FavoriteCombo()->lineEdit();
+  name->setFocus();
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_F, Qt::ShiftModifier, QStringLiteral("F"));
+  QCoreApplication::sendEvent(name, &typed);
+  ProcessEvents();
+  EXPECT_EQ(dlg->FavoriteCombo()->currentText(), QStringLiteral("F"));
+  dlg->SaveFavoriteButton()->click();
+  ASSERT_EQ(favorites.size(), 2u);
+  EXPECT_EQ(favorites[0].name, L"Fav1");
+  EXPECT_EQ(favorites[0].steps, (std::vector<core::CalcStep>{Step(kConstant, L"9;+;")}));
+  EXPECT_EQ(favorites[1].name, L"F");
+}
+
 TEST_F(CalculationDialogTest, FavoritesPackageWithoutFavoritesDisablesTheOperationPart) {
   Open({Step(kConstant, L"1;+;")});
   Choose(dlg->PackageCombo(), kFavoritesPackage);
@@ -232,7 +250,7 @@ TEST_F(CalculationDialogTest, FavoritesPackageWithoutFavoritesDisablesTheOperati
   EXPECT_FALSE(dlg->ManageButton()->isEnabled());  // no manager wired
 }
 
-TEST_F(CalculationDialogTest, EnterUpdatesOnlyWhenUpdateIsEnabledAndOnlyCommitsAGridEditor) {
+TEST_F(CalculationDialogTest, EnterUpdatesOutsideTheStepListAndCommitsAGridEditorFirst) {
   Open({Step(kConstant, L"1;+;")});
   QTreeWidgetItem* row = dlg->Grid()->GetProperty(0);
   dlg->Grid()->setFocus();
@@ -244,9 +262,17 @@ TEST_F(CalculationDialogTest, EnterUpdatesOnlyWhenUpdateIsEnabledAndOnlyCommitsA
   editor->setFocus();
   editor->setText(QStringLiteral("4"));
   PressEnter(editor);
-  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"1;+;") << "Enter in the editor only ends the edit";
-  EXPECT_EQ(dlg->Grid()->GetParameterString(), L"4;+");
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+") << "Enter in an editor ends the edit, then updates";
+  EXPECT_EQ(dlg->Grid()->viewport()->findChild<QLineEdit*>(), nullptr);
 
+  // The grid has the focus and no editor is open: Enter still updates (this once did nothing).
+  dlg->m_seriesSteps[0].parameters = L"stale";
+  dlg->Grid()->setFocus();
+  ASSERT_TRUE(dlg->Grid()->hasFocus());
+  PressEnter(dlg->Grid());
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+");
+
+  dlg->m_seriesSteps[0].parameters = L"stale";
   dlg->StepList()->setFocus();
   PressEnter(dlg->StepList());
   EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+");

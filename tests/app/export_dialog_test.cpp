@@ -119,12 +119,22 @@ TEST_F(ExportDialogTest, OkRunsTheLabelEditorOnlyForPrintWithEditLabels) {
   }
 }
 
-TEST_F(ExportDialogTest, PlacedAgainstTheAnchor) {
-  ScriptedExportDlg dialog;
-  dialog.m_anchorRect = QRect(100, 50, 800, 600);
-  Open(dialog);
-  EXPECT_EQ(dialog.x(), 900 - dialog.width() - 10);
-  EXPECT_EQ(dialog.y(), 650 - dialog.height() - 180);
+TEST_F(ExportDialogTest, ShownDialogSitsAgainstTheAnchor) {
+  // Measured on the shown dialog: sized before its texts, it once opened further right and lower.
+  for (int language : {0, 1}) {
+    core::SetCurrentLanguage(language);
+    ScriptedExportDlg dialog;
+    dialog.m_anchorRect = QRect(100, 50, 800, 600);
+    Open(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_EQ(frame.right() + 1, 900 - 10) << language;
+    EXPECT_EQ(frame.bottom() + 1, 650 - 180) << language;
+    dialog.hide();
+  }
+  core::SetCurrentLanguage(0);
 }
 
 TEST_F(ExportDialogTest, LabelEditorKeepsAtMost998Characters) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QImage>
 
 #include "app/group_box.h"
@@ -71,6 +72,19 @@ TEST_F(GroupBoxTest, DisabledBoxUsesTheDisabledColours) {
   box.setEnabled(true);
   box.render(&image);
   EXPECT_EQ(image.pixel(0, 40), box.m_darkColor.rgb());
+}
+
+TEST_F(GroupBoxTest, ALayoutKeepsTheWholeTitle) {
+  // A longer title (German texts are) must not be cut by a layout that would make the box narrower.
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* box = new CSxGroupBox(&window);
+  layout->addWidget(box);
+  box->SetTitle(QStringLiteral("Obige Operationen als Favorit speichern und wiederverwenden"));
+  window.resize(60, 60);
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(box->width(), box->TitleSpan().second + box->m_titleMargin);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,46 @@ TEST_F(MacroDialogTest, RowsAreAddedArrangedAndSavedIntoTheChosenSlot) {
   dialog->OnDelete();
   EXPECT_EQ(dialog->StepList()->topLevelItemCount(), 0);
   EXPECT_FALSE(Enabled(1019));
+}
+
+TEST_F(MacroDialogTest, ARowTheDialogSelectsIsLoadedIntoTheControls) {
+  // After Delete the controls once kept the deleted row, and Update then wrote it over the newly
+  // selected one.
+  Define(0, 0, "1");
+  dialog->OnAdd();
+  Define(1, 0, "2,5");
+  dialog->OnAdd();
+  Define(5, -1, "3");
+  dialog->OnAdd();
+  Select(1);
+  dialog->OnDelete();  // row 1 (Create) goes; the Delete row moves up and is selected
+  ASSERT_EQ(dialog->StepList()->indexOfTopLevelItem(dialog->StepList()->currentItem()), 1);
+  EXPECT_EQ(dialog->TypeCombo()->currentIndex(), 5);
+  EXPECT_EQ(dialog->ValueField()->currentText(), QStringLiteral("3"));
+  dialog->ValueField()->setEditText(QStringLiteral("4"));
+  dialog->OnUpdate();
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("Show or hide"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("1"));
+  EXPECT_EQ(Cell(1, 0), QStringLiteral("Delete"));
+  EXPECT_EQ(Cell(1, 2), QStringLiteral("4"));
+
+  // Up and Down select the moved row, and the controls follow it.
+  Select(0);
+  dialog->OnDown();
+  EXPECT_EQ(dialog->TypeCombo()->currentIndex(), 0);
+  EXPECT_EQ(dialog->ValueField()->currentText(), QStringLiteral("1"));
+  dialog->OnUp();
+  EXPECT_EQ(dialog->TypeCombo()->currentIndex(), 0);
+}
+
+TEST_F(MacroDialogTest, ColumnsHoldTheirHeadingsAndTheValueTakes998Characters) {
+  QTreeWidget* list = dialog->StepList();
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << c;
+    EXPECT_EQ(list->columnWidth(c), (list->viewport()->width() - 17) / 3) << c;
+  }
+  Define(0, 0, QString(1200, QLatin1Char('7')));
+  EXPECT_EQ(dialog->ValueField()->currentText().size(), 998);
 }
 
 TEST_F(MacroDialogTest, LoadAndSaveKeepStepsOutsideTheTables) {

@@ -17,6 +17,8 @@
 #include "app/main_window.h"
 #include "calc/operation_catalogue.h"
 #include "core/option_table.h"
+#include "core/utilities.h"
+#include "platform/text_codec.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -188,6 +190,24 @@ TEST_F(MainWindowTest, DocumentationOpensTheManualOfTheCurrentLanguage) {
     EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
     // No message: the desktop is told to open the file, and a failure there is not reported.
     EXPECT_TRUE(ui_.Calls(Call::Message).empty());
+  }
+}
+
+TEST_F(MainWindowTest, AManualThatCannotBeOpenedIsNamedInAMessage) {
+  // Without a registered PDF viewer the command once did nothing visible.
+  ui_.openUrlResult = false;
+  for (const Manual& manual : kManuals) {
+    SCOPED_TRACE(manual.pdf);
+    core::SetCurrentLanguage(manual.language);
+    ui_.records.clear();
+    CSeriographDlg window({}, false);
+    window.OnInitDialog();
+    window.Menu().actions.at(kCmdDocumentation)->trigger();
+    const auto messages = ui_.Calls(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string text = platform::EncodeNarrowText(messages[0].text);
+    const std::string path = platform::EncodeNarrowText(core::GetExeFolder()) + "/Documentation/" + manual.pdf;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
   }
 }
 

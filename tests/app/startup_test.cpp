@@ -51,4 +51,33 @@ TEST(Startup, FolderThatCannotBeCreatedIsLoggedAndStartupGoesOn) {
   EXPECT_NE(result.output.find("Error: file:mkdir:failed"), std::string::npos);
 }
 
+unsigned Mode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+TEST(Startup, MissingParentsOfTheSettingsAndLogFoldersAreCreated) {
+  // A fresh home without ~/Documents and ~/.config: the log file was once never written.
+  TempFolder temp;
+  const std::string home = temp / "home";
+  ASSERT_TRUE(IsFolder(temp.path()) && mkdir(home.c_str(), 0755) == 0);
+  auto environment = NoDisplay("", "");
+  environment["HOME"] = home;
+  environment["XDG_CONFIG_HOME"] = "";
+  const auto result = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, environment, 30);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.output.find("Failed to CreateFile"), std::string::npos) << result.output;
+  const std::string log = ReadFileBytes(home + "/Documents/trelvo/Seriograph.log");
+  EXPECT_NE(log.find("Log Seriograph started"), std::string::npos) << log;
+  EXPECT_EQ(Mode(home + "/Documents/trelvo"), 0700u);
+  for (const char* folder : {"/.config/trelvo", "/.config/trelvo/Seriograph", "/.config/trelvo/Seriograph/IPC"})
+    EXPECT_EQ(Mode(home + folder), 0700u) << folder;
+
+  // Settings below an APPDATA whose parents are missing.
+  const std::string base = temp / "deep/er/base";
+  const auto deep = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs/a/b"), 30);
+  EXPECT_TRUE(IsFolder(base + "/Seriograph/IPC")) << deep.output;
+  EXPECT_NE(ReadFileBytes(temp / "docs/a/b/Seriograph.log").find("Log Seriograph started"), std::string::npos);
+}
+
 }  // namespace
