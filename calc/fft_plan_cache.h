@@ -37,4 +37,8 @@ SharedFftwPlan RealToComplexPlan(int n, const double* input, fftw_complex* outpu
 // fftw_execute_dft_c2r.
 SharedFftwPlan ComplexToRealPlan(int n, fftw_complex* input, double* output);
 
+// An in-place complex transform of n values in data; sign FFTW_FORWARD or FFTW_BACKWARD. Execute
+// with fftw_execute_dft (input and output the same array).
+SharedFftwPlan ComplexInPlacePlan(int n, fftw_complex* data, int sign);
+
 }  // namespace calc
