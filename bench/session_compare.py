@@ -58,7 +58,8 @@ def fields(argv):
         env = dict(os.environ, OMP_WAIT_POLICY="passive")
         out = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *argv], check=True,
                              capture_output=True, text=True, env=env).stdout
-        values = {k: float(v) for k, v in (item.split("=", 1) for item in out.split() if "=" in item)}
+        values = {k: (int(v) if k == "bit_sum" else float(v))
+                  for k, v in (item.split("=", 1) for item in out.split() if "=" in item)}
         values["peak_rss_bytes"] = int(report.read().split()[-1]) * 1024
         return values
 
@@ -91,7 +92,7 @@ def main():
             theirs = fields([sys.executable, "-c", NUMPY_LOAD, numpy_file])
             load_ours.append(ours["load_ms"])
             rss_ours.append(ours["peak_rss_bytes"])
-            bit_sums.add(int(ours["bit_sum"]))
+            bit_sums.add(ours["bit_sum"])
             load_numpy.append(theirs["load_ms"])
             rss_numpy.append(theirs["peak_rss_bytes"])
         ours_bytes = os.path.getsize(ours_file)
