@@ -17,7 +17,7 @@
    against the series, beside the same filtering and subtraction in scipy in a fresh process.
    The goal of 4x is not met: the mean line's Gaussian (cut-off 1.43 million samples) goes
    through transforms of 2^24 points, and with results kept bit for bit their three arrays and
-   FFTW's twiddle factors need about 500 MB (measured 8.6x; 14x before).
+   FFTW's twiddle factors need about 500 MB (measured 8.8x, scipy 12x; 14.7x before).
 Exits 77 when numpy/scipy are missing. Usage: series_memory_compare.py BUILD_DIR [gui gauss raw
 rprofile]"""
 import os
