@@ -77,7 +77,7 @@ def main():
         rng = np.random.default_rng(3)
         arrays = np.cumsum(rng.standard_normal((SERIES, samples)), axis=1)
         arrays.tofile(raw)
-        expected_sum = int(2 * arrays.view(np.uint64).sum(dtype=np.uint64)) % 2**64
+        expected_sum = 2 * int(arrays.view(np.uint64).sum(dtype=np.uint64)) % 2**64  # numpy would make 2 * it a float
         sample_bytes = arrays.nbytes
         del arrays
         ours_file = os.path.join(folder, "s.sgs")
