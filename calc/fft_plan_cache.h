@@ -3,7 +3,7 @@
 // transform of a long series (FFTW computes its twiddle factors in extended precision, several
 // milliseconds for 10^6 samples), and a calculation transforms the same length again and again
 // (an FFT filter runs two forward transforms and one inverse; a tab reruns its steps). The
-// cache holds the most recently used plans, at most two per direction.
+// cache holds the most recently used plans, at most two per kind of transform.
 //
 // Plans are made under one process-wide mutex (FFTW's planner is not thread-safe) and executed
 // without it through FFTW's new-array functions, which are thread-safe. A plan made for arrays
