@@ -5,6 +5,7 @@
 // sections, s the sampling length, c the cut-off wavelength; the series covers L = 2a + 5s with its
 // n samples (five sampling lengths between the two sections), and st = int(a / L * n) samples lie
 // in the start-up section.
+#include <algorithm>
 #include <climits>
 #include <limits>
 
@@ -124,29 +125,43 @@ OperationOutcome WavinessProfile(ExecutorContext& context) {
   return OperationOutcome::kFinished;
 }
 
+// The mean line chosen by the "Filter ID", written into line (as long as the input); zeros without
+// a filter. False when the filter reports failure.
+bool MeanLineInto(const ExecutorContext& context, int filterId, const EvaluationLengths& lengths,
+                  std::span<double> line) {
+  if (filterId == kIso13565Filter)
+    return ApplyIso13565FilterInto(context.input, lengths.totalMm(), lengths.cutoffMm, line);
+  if (filterId == kNoFilter) {
+    std::fill(line.begin(), line.end(), 0.0);
+    return true;
+  }
+  const int kitId = filterId == INT_MIN ? -1 : filterId - 1;  // -1: no kit filter has it
+  return ApplyRoughnessFilterInto(context.input, lengths.totalMm(), lengths.cutoffMm, kitId, line);
+}
+
 // 48 Roughness (R-Profile): the profile minus its mean line, its ISO 4287 parameters and the
 // waviness height of the mean line over the evaluation range.
 OperationOutcome RoughnessProfile(ExecutorContext& context) {
   EvaluationLengths lengths;
   if (!ReadProfileLengths(context, lengths)) return OperationOutcome::kFailed;
   const std::size_t n = context.n();
-  std::vector<double> meanLine;
-  if (!MeanLine(context, context.pInt(0), lengths, std::vector<double>(n, 0.0), meanLine))
-    return OperationOutcome::kFailed;
+  // The mean line goes straight into the result, which then becomes the roughness profile in
+  // place: a long profile needs no further array of its length (a failure hands the input back).
+  std::vector<double>& result = context.result;
+  if (!MeanLineInto(context, context.pInt(0), lengths, result)) return OperationOutcome::kFailed;
 
   const long long st = lengths.startUpPoints(n);
   const long long evaluationEnd = static_cast<long long>(n) - st;
   double highest = -kLargest;
   double lowest = kLargest;
-  std::vector<double> roughness(n);
   ProgressCounter progress(n, context.progress);
   for (std::size_t i = 0; i < n; ++i) {
-    roughness[i] = context.input[i] - meanLine[i];
-    context.result[i] = roughness[i];
+    const double mean = result[i];
+    result[i] = context.input[i] - mean;
     const auto position = static_cast<long long>(i);
     if (position >= st && position < evaluationEnd) {
-      if (meanLine[i] < lowest) lowest = meanLine[i];
-      if (meanLine[i] > highest) highest = meanLine[i];
+      if (mean < lowest) lowest = mean;
+      if (mean > highest) highest = mean;
     }
     progress.Done(i);
   }
@@ -155,7 +170,7 @@ OperationOutcome RoughnessProfile(ExecutorContext& context) {
 
   Iso4287Result parameters;
   bool ok = false;
-  ComputeIso4287Parameters(roughness, lengths.totalMm(), lengths.sectionMm, parameters, ok);
+  ComputeIso4287Parameters(result, lengths.totalMm(), lengths.sectionMm, parameters, ok);
   context.output = ok ? FormatRoughnessReport(core::CurrentLanguage(), InvalidText(), wavinessHeight,
                                               parameters)
                       : InvalidText();

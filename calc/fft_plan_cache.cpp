@@ -8,7 +8,7 @@
 namespace calc {
 namespace {
 
-constexpr std::size_t kPlansPerDirection = 2;
+constexpr std::size_t kPlansPerDirection = 2;  // per kind of transform
 
 std::mutex& PlannerMutex() {
   static std::mutex mutex;
@@ -39,22 +39,23 @@ struct CachedPlan {
   SharedFftwPlan plan;
 };
 
-// Most recently used first. Guarded by the planner mutex.
-std::vector<CachedPlan>& Cache(bool realToComplex) {
-  static std::vector<CachedPlan> forward;
-  static std::vector<CachedPlan> inverse;
-  return realToComplex ? forward : inverse;
+enum class PlanKind { kRealToComplex, kComplexToReal, kComplexForward, kComplexBackward, kCount };
+
+// Most recently used first, one list per kind. Guarded by the planner mutex.
+std::vector<CachedPlan>& Cache(PlanKind kind) {
+  static std::vector<CachedPlan> caches[static_cast<int>(PlanKind::kCount)];
+  return caches[static_cast<int>(kind)];
 }
 
 template <typename MakePlan>
-SharedFftwPlan FindOrMake(bool realToComplex, int n, const void* input, const void* output, MakePlan makePlan) {
+SharedFftwPlan FindOrMake(PlanKind kind, int n, const void* input, const void* output, MakePlan makePlan) {
   // Declared before the lock: a plan pushed out of the cache is destroyed after the mutex is
   // released, since its destructor takes the mutex itself.
   SharedFftwPlan evicted;
   std::lock_guard<std::mutex> lock(PlannerMutex());
   const int inputAlignment = fftw_alignment_of(static_cast<double*>(const_cast<void*>(input)));
   const int outputAlignment = fftw_alignment_of(static_cast<double*>(const_cast<void*>(output)));
-  std::vector<CachedPlan>& cache = Cache(realToComplex);
+  std::vector<CachedPlan>& cache = Cache(kind);
   for (std::size_t i = 0; i < cache.size(); ++i) {
     const CachedPlan& entry = cache[i];
     if (entry.n == n && entry.inputAlignment == inputAlignment && entry.outputAlignment == outputAlignment) {
@@ -87,7 +88,7 @@ FftwPlanHandle::~FftwPlanHandle() {
 }
 
 SharedFftwPlan RealToComplexPlan(int n, const double* input, fftw_complex* output) {
-  return FindOrMake(true, n, input, output, [&] {
+  return FindOrMake(PlanKind::kRealToComplex, n, input, output, [&] {
     // FFTW_ESTIMATE plans without trial transforms, so planning touches neither array;
     // FFTW_PRESERVE_INPUT keeps the transform from writing into its input.
     return fftw_plan_dft_r2c_1d(n, const_cast<double*>(input), output, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
@@ -95,8 +96,13 @@ SharedFftwPlan RealToComplexPlan(int n, const double* input, fftw_complex* outpu
 }
 
 SharedFftwPlan ComplexToRealPlan(int n, fftw_complex* input, double* output) {
-  return FindOrMake(false, n, input, output,
+  return FindOrMake(PlanKind::kComplexToReal, n, input, output,
                     [&] { return fftw_plan_dft_c2r_1d(n, input, output, FFTW_ESTIMATE); });
+}
+
+SharedFftwPlan ComplexInPlacePlan(int n, fftw_complex* data, int sign) {
+  const PlanKind kind = sign == FFTW_FORWARD ? PlanKind::kComplexForward : PlanKind::kComplexBackward;
+  return FindOrMake(kind, n, data, data, [&] { return fftw_plan_dft_1d(n, data, data, sign, FFTW_ESTIMATE); });
 }
 
 }  // namespace calc

@@ -3,7 +3,7 @@
 // transform of a long series (FFTW computes its twiddle factors in extended precision, several
 // milliseconds for 10^6 samples), and a calculation transforms the same length again and again
 // (an FFT filter runs two forward transforms and one inverse; a tab reruns its steps). The
-// cache holds the most recently used plans, at most two per direction.
+// cache holds the most recently used plans, at most two per kind of transform.
 //
 // Plans are made under one process-wide mutex (FFTW's planner is not thread-safe) and executed
 // without it through FFTW's new-array functions, which are thread-safe. A plan made for arrays
@@ -36,5 +36,9 @@ SharedFftwPlan RealToComplexPlan(int n, const double* input, fftw_complex* outpu
 // The same for the complex-to-real transform (which overwrites its input). Execute with
 // fftw_execute_dft_c2r.
 SharedFftwPlan ComplexToRealPlan(int n, fftw_complex* input, double* output);
+
+// An in-place complex transform of n values in data; sign FFTW_FORWARD or FFTW_BACKWARD. Execute
+// with fftw_execute_dft (input and output the same array).
+SharedFftwPlan ComplexInPlacePlan(int n, fftw_complex* data, int sign);
 
 }  // namespace calc

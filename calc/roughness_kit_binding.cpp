@@ -146,6 +146,13 @@ std::vector<double> ApplyIso13565Filter(std::span<const double> input, double to
                           SampleSpacing(totalLengthMm, input.size()), cutoffMm, nullptr, ok);
 }
 
+bool ApplyIso13565FilterInto(std::span<const double> input, double totalLengthMm, double cutoffMm,
+                             std::span<double> output) {
+  if (!LoadIso13565Module()) return false;
+  return CallFilterExportInto(RoughnessModule::kIso13565, "fnciso13565_1", input,
+                              SampleSpacing(totalLengthMm, input.size()), cutoffMm, nullptr, output);
+}
+
 std::vector<double> ComputeIso13565Parameters(std::span<const double> input, int startUpPoints,
                                               Iso13565Result& result, bool& ok) {
   ok = false;

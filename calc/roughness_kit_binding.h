@@ -50,6 +50,9 @@ std::vector<double> ApplyMorphologicalFilter(std::span<const double> input, doub
 // The ISO 13565-1 reference line, dx = totalLengthMm / n.
 std::vector<double> ApplyIso13565Filter(std::span<const double> input, double totalLengthMm,
                                         double cutoffMm, bool& ok);
+// The same into output (as long as input); false on failure, output then undefined.
+bool ApplyIso13565FilterInto(std::span<const double> input, double totalLengthMm, double cutoffMm,
+                             std::span<double> output);
 
 // ISO 13565-2 parameters of the n - 2c points from position c (c = startUpPoints). Returns the
 // material-ratio curve (those heights, highest first). result is written only on success.

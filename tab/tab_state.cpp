@@ -56,13 +56,58 @@ uint64_t TextSize(const std::string& text) { return 4 + text.size(); }
 // The roughness marks of a restored tab, before the statistics pass.
 void UpdateRoughnessMarksAfterRestore(SGTabModel& model) { model.UpdateRoughnessMarks(); }
 
-bool ReadSamples(core::FrameReader& reader, size_t n, core::SampleBuffer& out) {
+// Samples are read in pieces of this many through a small buffer that stays in the cache: fresh
+// memory is then written once (a read straight into a cleared vector would write it twice), and a
+// displayed series is compared with its loaded one piece by piece.
+constexpr size_t kReadPieceSamples = size_t{1} << 16;
+
+// Reads n samples onto the end of samples (which has room for them) through piece.
+bool ReadInto(core::FrameReader& reader, size_t n, std::vector<double>& piece, std::vector<double>& samples) {
+  for (size_t left = n; left > 0;) {
+    const size_t count = std::min(left, piece.size());
+    if (!reader.Read(piece.data(), count * sizeof(double))) return false;
+    samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+    left -= count;
+  }
+  return true;
+}
+
+// Room for n samples; a long series gets memory that is mapped ahead on several threads.
+std::vector<double> FreshSamples(size_t n) {
   std::vector<double> samples;
   if (n >= kLargeSeriesSamples)
-    core::data_file_detail::ReserveLargeColumn(samples, n);
-  samples.resize(n);
-  if (!reader.Read(samples.data(), n * sizeof(double))) return false;
+    core::data_file_detail::PopulateLargeColumn(samples, n);
+  else
+    samples.reserve(n);
+  return samples;
+}
+
+bool ReadSamples(core::FrameReader& reader, size_t n, std::vector<double>& piece, core::SampleBuffer& out) {
+  std::vector<double> samples = FreshSamples(n);
+  if (!ReadInto(reader, n, piece, samples)) return false;
   out = core::SampleBuffer(std::move(samples));
+  return true;
+}
+
+// Reads the displayed samples of an entry whose loaded ones are read. As long as they equal the
+// loaded samples (a series without steps) they are only compared and the entry shares the loaded
+// buffer, so such a series never needs its memory twice, not even while it is read.
+bool ReadDisplayedSamples(core::FrameReader& reader, const core::SampleBuffer& loaded, size_t n,
+                          std::vector<double>& piece, core::SampleBuffer& out) {
+  for (size_t done = 0; done < n;) {
+    const size_t count = std::min(piece.size(), n - done);
+    if (!reader.Read(piece.data(), count * sizeof(double))) return false;
+    if (!SameSamples(std::span<const double>(piece.data(), count), loaded.span().subspan(done, count))) {
+      std::vector<double> samples = FreshSamples(n);
+      samples.assign(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(done));
+      samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+      if (!ReadInto(reader, n - done - count, piece, samples)) return false;
+      out = core::SampleBuffer(std::move(samples));
+      return true;
+    }
+    done += count;
+  }
+  out = loaded;
   return true;
 }
 
@@ -332,15 +377,15 @@ std::optional<TabState> ReadTabStateRecord(core::FrameReader& reader) {
   const uint64_t entryBytes = 12 + 16 * static_cast<uint64_t>(n);
   if (static_cast<uint64_t>(s) > reader.Left() / entryBytes) return std::nullopt;
   state.series.resize(static_cast<size_t>(s));
+  std::vector<double> piece(std::min(static_cast<size_t>(n), kReadPieceSamples));
   for (TabStateSeries& entry : state.series) {
     int32_t checked = 0;
     if (!reader.ReadText(entry.name) || !reader.ReadInt32(checked)) return std::nullopt;
     entry.checked = checked != 0;
-    if (!ReadSamples(reader, static_cast<size_t>(n), entry.loaded) ||
-        !ReadSamples(reader, static_cast<size_t>(n), entry.displayed))
-      return std::nullopt;
     // Equal arrays share one buffer, as they do in a capture.
-    if (SameSamples(entry.loaded, entry.displayed)) entry.displayed = entry.loaded;
+    if (!ReadSamples(reader, static_cast<size_t>(n), piece, entry.loaded) ||
+        !ReadDisplayedSamples(reader, entry.loaded, static_cast<size_t>(n), piece, entry.displayed))
+      return std::nullopt;
     int32_t k = 0;
     if (!reader.ReadInt32(k) || k < 0 || static_cast<uint64_t>(k) > reader.Left() / 12) return std::nullopt;
     entry.steps.resize(static_cast<size_t>(k));

@@ -68,12 +68,14 @@ KernelCorrelator::KernelCorrelator(std::size_t n, std::size_t halfWidth, Profile
   f.bins = block / 2 + 1;
   f.step = block - 2 * halfWidth_;
 
+  // Each kernel is transformed straight into its own spectrum; the plan is made on the first of
+  // them (planning touches neither array, and every FFTW buffer has the same alignment).
   auto real = AllocateFftw<double>(f.block);
-  auto spectrum = AllocateFftw<fftw_complex>(f.bins);
+  for (std::size_t k = 0; k < kernels_.size(); ++k) f.kernelSpectra.push_back(AllocateFftw<fftw_complex>(f.bins));
   {
     std::lock_guard lock(FftwPlannerMutex());
-    f.forward = fftw_plan_dft_r2c_1d(static_cast<int>(f.block), real.get(), spectrum.get(), FFTW_ESTIMATE);
-    f.backward = fftw_plan_dft_c2r_1d(static_cast<int>(f.block), spectrum.get(), real.get(), FFTW_ESTIMATE);
+    f.forward = fftw_plan_dft_r2c_1d(static_cast<int>(f.block), real.get(), f.kernelSpectra[0].get(), FFTW_ESTIMATE);
+    f.backward = fftw_plan_dft_c2r_1d(static_cast<int>(f.block), f.kernelSpectra[0].get(), real.get(), FFTW_ESTIMATE);
   }
   if (!f.forward || !f.backward) throw std::bad_alloc();
 
@@ -81,16 +83,16 @@ KernelCorrelator::KernelCorrelator(std::size_t n, std::size_t halfWidth, Profile
   // unnormalised inverse transform is folded into the kernel spectra.
   const double scale = 1.0 / static_cast<double>(f.block);
   const long long size = static_cast<long long>(f.block);
-  for (const auto& kernel : kernels_) {
+  for (std::size_t k = 0; k < kernels_.size(); ++k) {
     std::fill(real.get(), real.get() + f.block, 0.0);
     for (std::size_t i = 0; i < kernelPoints; ++i) {
       const long long u = static_cast<long long>(i) - static_cast<long long>(halfWidth_);
-      real[Wrap(-u, size)] += kernel[i] * scale;
+      real[Wrap(-u, size)] += kernels_[k][i] * scale;
     }
-    auto kernelSpectrum = AllocateFftw<fftw_complex>(f.bins);
-    fftw_execute_dft_r2c(f.forward, real.get(), kernelSpectrum.get());
-    f.kernelSpectra.push_back(std::move(kernelSpectrum));
+    fftw_execute_dft_r2c(f.forward, real.get(), f.kernelSpectra[k].get());
   }
+  // From here on only the spectra are used; a kernel as long as the profile is worth freeing.
+  std::vector<std::vector<double>>().swap(kernels_);
 }
 
 KernelCorrelator::~KernelCorrelator() = default;
@@ -145,21 +147,35 @@ void KernelCorrelator::RunFft(std::span<const std::span<const double>> signals,
   // execute calls on separate arrays may run side by side). Nothing may be thrown out of the
   // parallel region, so a failed allocation is carried out of it.
   std::atomic<bool> outOfMemory{false};
+  // A pair that is the last to use its signal multiplies into that signal's spectrum, and the first
+  // pair's inverse transform writes into the input block, which is free by then: for a single
+  // pair a block costs three transform-sized arrays instead of five (the arithmetic is the same).
+  std::vector<bool> lastUse(pairs.size(), true);
+  for (std::size_t p = 0; p < pairs.size(); ++p)
+    for (std::size_t q = p + 1; q < pairs.size(); ++q)
+      if (pairs[q].signal == pairs[p].signal) lastUse[p] = false;
+  const bool needsProduct = std::find(lastUse.begin(), lastUse.end(), false) != lastUse.end();
 #pragma omp parallel if (blocks >= 16)
   {
     FftwBuffer<double> input;
     FftwBuffer<fftw_complex> product;
     std::vector<FftwBuffer<fftw_complex>> spectra;
     std::vector<FftwBuffer<double>> out;
+    std::vector<double*> outputs(pairs.size());
     std::vector<const double*> values(pairs.size());
     bool ready = false;
     try {
       input = AllocateFftw<double>(f.block);
-      product = AllocateFftw<fftw_complex>(f.bins);
+      if (needsProduct) product = AllocateFftw<fftw_complex>(f.bins);
       for (std::size_t s = 0; s < signals.size(); ++s) spectra.push_back(AllocateFftw<fftw_complex>(f.bins));
       for (std::size_t p = 0; p < pairs.size(); ++p) {
-        out.push_back(AllocateFftw<double>(f.block));
-        values[p] = out[p].get() + m;  // position first + t sits at t + M of the block
+        if (p == 0) {
+          outputs[p] = input.get();
+        } else {
+          out.push_back(AllocateFftw<double>(f.block));
+          outputs[p] = out.back().get();
+        }
+        values[p] = outputs[p] + m;  // position first + t sits at t + M of the block
       }
       ready = true;
     } catch (const std::bad_alloc&) {
@@ -187,14 +203,15 @@ void KernelCorrelator::RunFft(std::span<const std::span<const double>> signals,
         fftw_execute_dft_r2c(f.forward, input.get(), spectra[s].get());
       }
       for (std::size_t p = 0; p < pairs.size(); ++p) {
-        const fftw_complex* a = spectra[pairs[p].signal].get();
+        fftw_complex* a = spectra[pairs[p].signal].get();
         const fftw_complex* k = f.kernelSpectra[pairs[p].kernel].get();
-        fftw_complex* c = product.get();
+        fftw_complex* c = lastUse[p] ? a : product.get();
         for (std::size_t i = 0; i < f.bins; ++i) {
-          c[i][0] = a[i][0] * k[i][0] - a[i][1] * k[i][1];
-          c[i][1] = a[i][0] * k[i][1] + a[i][1] * k[i][0];
+          const double re = a[i][0], im = a[i][1];
+          c[i][0] = re * k[i][0] - im * k[i][1];
+          c[i][1] = re * k[i][1] + im * k[i][0];
         }
-        fftw_execute_dft_c2r(f.backward, c, out[p].get());
+        fftw_execute_dft_c2r(f.backward, c, outputs[p]);
       }
       consume(static_cast<std::size_t>(first), static_cast<std::size_t>(count), values);
     }

@@ -80,12 +80,19 @@ GaussianRegressionFilter::GaussianRegressionFilter(std::size_t n, double dx, dou
       gaussSum_ += g;
     }
   } else {
-    gauss_ = GaussianWeights(dx, cutoff, degree, halfWidth_);
-    for (double g : gauss_) gaussSum_ += g;
-    kernels.assign(powers, gauss_);
-    for (int power = 1; power < powers; ++power)
+    std::vector<double> gauss = GaussianWeights(dx, cutoff, degree, halfWidth_);
+    for (double g : gauss) gaussSum_ += g;
+    gaussPrefix_.assign(gauss.size() + 1, 0.0);
+    for (std::size_t k = 0; k < gauss.size(); ++k) gaussPrefix_[k + 1] = gaussPrefix_[k] + gauss[k];
+    // The weighting function itself becomes the first kernel: for a cut-off near the profile's
+    // length it is as long as the profile, so it is kept once.
+    kernels.resize(powers);
+    for (int power = 1; power < powers; ++power) {
+      kernels[power].resize(gauss.size());
       for (long long u = -m; u <= m; ++u)
-        kernels[power][u + m] = gauss_[u + m] * std::pow(static_cast<double>(u) / h, power);
+        kernels[power][u + m] = gauss[u + m] * std::pow(static_cast<double>(u) / h, power);
+    }
+    kernels[0] = std::move(gauss);
   }
   correlator_ = std::make_unique<KernelCorrelator>(n, kernelHalfWidth, kind, std::move(kernels));
 }
@@ -107,11 +114,7 @@ void GaussianRegressionFilter::Apply(std::span<const double> heights_um,
   if (unitWeights && degree_ == 0) {
     // The Gaussian filter: one correlation; the sum of the weights present needs no transform:
     // the whole kernel inside, a part of it at the ends of an open profile.
-    std::vector<double> running;
-    if (kind_ == ProfileKind::Open) {
-      running.assign(gauss_.size() + 1, 0.0);
-      for (std::size_t k = 0; k < gauss_.size(); ++k) running[k + 1] = running[k] + gauss_[k];
-    }
+    const std::vector<double>& running = gaussPrefix_;
     const long long m = static_cast<long long>(halfWidth_), count = static_cast<long long>(n);
     const std::span<const double> signals[] = {heights_um};
     const CorrelationPair pairs[] = {{0, 0}};

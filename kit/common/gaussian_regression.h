@@ -32,7 +32,9 @@ class GaussianRegressionFilter {
   int degree_;
   ProfileKind kind_;
   std::size_t halfWidth_;      // of the weighting function
-  std::vector<double> gauss_;  // the weighting function at -M..M (open profiles)
+  // Sums of the weighting function at -M..M from its start (open profiles): entry k holds the sum
+  // of its first k values, for the weights present at the ends of the profile.
+  std::vector<double> gaussPrefix_;
   double gaussSum_ = 0.0;
   std::unique_ptr<KernelCorrelator> correlator_;
   WorkVector<double> weighted_;  // weights * heights, kept for repeated (robust) passes

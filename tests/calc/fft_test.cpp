@@ -1,9 +1,10 @@
-// Forward and inverse Fourier transforms against hand-computed spectra and numpy.fft.
+// Forward and inverse Fourier transforms against hand-computed spectra, numpy.fft and the direct sum.
 #include "calc/fft.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -77,6 +78,47 @@ TEST(FftTest, InverseOfForwardReturnsTheSignalAlsoInPlace) {
     // The FFT filters pass the amplitude series as the output too.
     ASSERT_TRUE(InverseFft(amplitude, phase, amplitude));
     ExpectClose(amplitude, signal, 1e-12, "round trip n=" + std::to_string(n));
+  }
+}
+
+// The DFT summed directly in long double, bins 0..n/2.
+std::vector<std::complex<long double>> DirectDft(const std::vector<double>& x) {
+  const std::size_t n = x.size();
+  std::vector<std::complex<long double>> root(n);
+  for (std::size_t m = 0; m < n; ++m) {
+    const long double angle = -2.0L * std::numbers::pi_v<long double> * static_cast<long double>(m) / n;
+    root[m] = {std::cos(angle), std::sin(angle)};
+  }
+  std::vector<std::complex<long double>> bins(n / 2 + 1);
+  for (std::size_t k = 0; k < bins.size(); ++k)
+    for (std::size_t j = 0; j < n; ++j) bins[k] += static_cast<long double>(x[j]) * root[j * k % n];
+  return bins;
+}
+
+TEST(FftTest, LengthsWithALargePrimeFactorMatchTheDirectSum) {
+  // Lengths whose largest prime factor is large take another way through the transform than the
+  // others; they must give the same spectrum, phase 0 at bin 0 included, and invert back.
+  for (std::size_t n : {4099u, 8198u}) {
+    std::vector<double> signal(n);
+    for (std::size_t i = 0; i < n; ++i) signal[i] = std::sin(0.001 * i) + 0.1 * std::cos(0.37 * i * i) + 0.5;
+    const auto expected = DirectDft(signal);
+    const auto amplitude = Forward(signal, FftMode::kAmplitude);
+    const auto phase = Forward(signal, FftMode::kPhase);
+    double largest = 0, amplitudeError = 0, phaseError = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      largest = std::max(largest, static_cast<double>(std::abs(expected[k])));
+      amplitudeError = std::max(amplitudeError, std::abs(amplitude[k] - static_cast<double>(std::abs(expected[k]))));
+      const double turn = 2 * std::numbers::pi;  // pi and -pi are one phase
+      phaseError = std::max(phaseError, std::abs(std::remainder(phase[k] - static_cast<double>(std::arg(expected[k])), turn)));
+    }
+    EXPECT_LT(amplitudeError, 1e-12 * largest) << n;
+    EXPECT_LT(phaseError, 1e-9) << n;
+    EXPECT_EQ(phase[0], 0.0) << n;
+    for (std::size_t i = (n + 1) / 2; i < n; ++i) ASSERT_EQ(amplitude[i], amplitude[n - i]) << n;
+
+    auto back = amplitude;
+    ASSERT_TRUE(InverseFft(amplitude, phase, back));
+    ExpectClose(back, signal, 1e-12, "round trip n=" + std::to_string(n));
   }
 }
 

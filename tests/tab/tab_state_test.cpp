@@ -388,6 +388,28 @@ TEST_F(TabStateTest, StatesDifferByTheBitsOfTheirDoubles) {
   EXPECT_FALSE(tab::SameTabState(a, b));
 }
 
+TEST_F(TabStateTest, ReadDisplayedSamplesShareTheLoadedOnesExactlyWhenEqual) {
+  // Long enough to be read in several pieces; the displayed samples differ (or not) at the edges
+  // of those pieces, and where they differ the read gives every sample back.
+  constexpr size_t n = (size_t{1} << 17) + 5;
+  std::vector<double> loaded(n);
+  for (size_t i = 0; i < n; ++i) loaded[i] = std::sin(0.001 * static_cast<double>(i));
+  const size_t noChange = n;
+  for (size_t at : {noChange, size_t{0}, (size_t{1} << 16) - 1, size_t{1} << 16, n - 1}) {
+    std::vector<double> displayed = loaded;
+    // Sample 0 is +0.0: -0.0 differs only in its bits.
+    if (at < n) displayed[at] = at == 0 ? -0.0 : displayed[at] + 1.0;
+    tab::TabState state;
+    state.sampleCount = static_cast<int32_t>(n);
+    state.series.push_back({"s", true, Samples(loaded), Samples(displayed), {}});
+    const std::optional<tab::TabState> read = ParseRecord(RecordBytes(state));
+    ASSERT_TRUE(read.has_value()) << at;
+    const tab::TabStateSeries& entry = read->series[0];
+    EXPECT_EQ(entry.displayed.SharesStorageWith(entry.loaded), at == noChange) << at;
+    EXPECT_TRUE(tab::SameTabState(*read, state)) << at;
+  }
+}
+
 TEST_F(TabStateTest, RecordsThatDoNotFitTheirFrameAreRefused) {
   model.AddSeriesSet({{1, 2, 3}, {4, 5, 6}}, {L"a", L"b"});
   model.m_steps[0].push_back({1, L"p", L"o"});
