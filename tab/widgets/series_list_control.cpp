@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
@@ -244,19 +246,20 @@ int SGSeriesListControl::DefaultColumnWidth(int column, int windowWidth) {
   }
 }
 
-int SGSeriesListControl::ScaledColumnWidth(int column, int windowWidth) const {
-  // The widths were made for a system font whose average letter is 6 pixels wide.
-  constexpr int kSystemLetterWidth = 6;
+SGSeriesListControl::ColumnContent SGSeriesListControl::ColumnContentWidths(int column) const {
   const int letter = DialogUnits(font()).X(4);
-  const int scaled = DefaultColumnWidth(column, windowWidth) * letter / kSystemLetterWidth;
-  // What the column must hold: its heading (the current-point heading carries an x value) and a
-  // typical cell, each with the style's margins and a letter to spare.
+  // The current-point heading carries an x value; a name gets room for a dozen letters.
   QString heading = m_itemModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  QString typical;
+  QString typical, essential;
   switch (column) {
+    case tab::eColumnName:
+      typical = QString(12, QLatin1Char('x'));
+      essential = QString(8, QLatin1Char('x'));
+      break;
     case tab::eColumnMinimum:
     case tab::eColumnMaximum:
       typical = QStringLiteral("-0.0000000 (X = 00000)");
+      essential = QStringLiteral("-0.0000000");
       break;
     case tab::eColumnMean:
     case tab::eColumnPeakToValley:
@@ -271,12 +274,88 @@ int SGSeriesListControl::ScaledColumnWidth(int column, int windowWidth) const {
     default:
       break;
   }
+  // Each with the style's margins and a letter to spare.
   const int headingMargin = 2 * m_header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
   const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  int needed = 0;
-  if (!heading.isEmpty()) needed = m_header->fontMetrics().horizontalAdvance(heading) + headingMargin + letter;
-  if (!typical.isEmpty()) needed = std::max(needed, fontMetrics().horizontalAdvance(typical) + cellMargin + letter);
-  return std::max(scaled, needed);
+  ColumnContent content;
+  if (!heading.isEmpty()) content.heading = m_header->fontMetrics().horizontalAdvance(heading) + headingMargin + letter;
+  if (!typical.isEmpty()) content.value = fontMetrics().horizontalAdvance(typical) + cellMargin + letter;
+  content.essential = essential.isEmpty() ? content.value : fontMetrics().horizontalAdvance(essential) + cellMargin + letter;
+  return content;
+}
+
+std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWidths(int windowWidth) const {
+  // The fixed widths were made for a system font whose average letter is 6 pixels wide.
+  constexpr int kSystemLetterWidth = 6;
+  // What the window leaves beside the columns: its frame and the list's, and a vertical scroll bar.
+  constexpr int kWindowMargin = 40;
+  // The columns that share the window, with their shares in quarters of g.
+  constexpr std::array<std::pair<int, int>, 8> kShared = {{{tab::eColumnName, 6},
+                                                           {tab::eColumnMinimum, 4},
+                                                           {tab::eColumnMaximum, 4},
+                                                           {tab::eColumnMean, 3},
+                                                           {tab::eColumnPeakToValley, 3},
+                                                           {tab::eColumnStdDev, 3},
+                                                           {tab::eColumnCurrent, 3},
+                                                           {tab::eColumnDeltaCurrent, 3}}};
+  const int letter = DialogUnits(font()).X(4);
+  std::array<int, tab::kSeriesListColumnCount> widths{};
+  int pool = windowWidth - kWindowMargin;
+  // The check box and colour swatch of the first column do not grow with the font.
+  widths[tab::eColumnCheck] = DefaultColumnWidth(tab::eColumnCheck, windowWidth);
+  pool -= widths[tab::eColumnCheck];
+  for (int c : {tab::eColumnNumber, tab::eColumnCalculation, tab::eColumnDelete}) {
+    widths[c] = std::max(DefaultColumnWidth(c, windowWidth) * letter / kSystemLetterWidth, ColumnContentWidths(c).heading);
+    pool -= widths[c];
+  }
+  // The shared columns split the rest in their proportions, none narrower than its heading and a
+  // typical value, so the whole list, row buttons included, stays in the window. A window too
+  // narrow for that first shortens the name and the extremes' positions, then every value, towards
+  // its heading: a cut text loses its end ("..."), the headings stay whole.
+  std::array<int, 8> need{}, essential{}, heading{};
+  int needSum = 0, essentialSum = 0, headingSum = 0;
+  for (size_t i = 0; i < kShared.size(); ++i) {
+    const ColumnContent content = ColumnContentWidths(kShared[i].first);
+    heading[i] = content.heading;
+    essential[i] = std::max(content.heading, content.essential);
+    need[i] = std::max(content.heading, content.value);
+    needSum += need[i];
+    essentialSum += essential[i];
+    headingSum += heading[i];
+  }
+  if (pool >= needSum) {
+    // Columns whose share would be below their need get their need; the others share the rest.
+    std::array<bool, 8> pinned{};
+    for (bool changed = true; changed;) {
+      changed = false;
+      int rest = pool, quarters = 0;
+      for (size_t i = 0; i < kShared.size(); ++i) {
+        if (pinned[i]) rest -= need[i];
+        else quarters += kShared[i].second;
+      }
+      for (size_t i = 0; i < kShared.size(); ++i) {
+        if (pinned[i]) continue;
+        const int share = rest * kShared[i].second / quarters;
+        if (share < need[i]) {
+          pinned[i] = true;
+          changed = true;
+        }
+        widths[kShared[i].first] = share;
+      }
+    }
+    for (size_t i = 0; i < kShared.size(); ++i)
+      if (pinned[i]) widths[kShared[i].first] = need[i];
+  } else {
+    // Between two levels of width, each column gets the same fraction of its difference.
+    const auto between = [&](const std::array<int, 8>& low, int lowSum, const std::array<int, 8>& high, int highSum) {
+      const int spare = std::max(pool - lowSum, 0);
+      for (size_t i = 0; i < kShared.size(); ++i)
+        widths[kShared[i].first] = low[i] + (high[i] - low[i]) * spare / std::max(highSum - lowSum, 1);
+    };
+    if (pool >= essentialSum) between(essential, essentialSum, need, needSum);
+    else between(heading, headingSum, essential, essentialSum);
+  }
+  return widths;
 }
 
 void SGSeriesListControl::ApplyColumnWidths() {
@@ -286,10 +365,11 @@ void SGSeriesListControl::ApplyColumnWidths() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     windowWidth = screen ? screen->geometry().width() * 4 / 5 : 1024;
   }
+  const auto defaults = ScaledColumnWidths(windowWidth);
   const auto& stored = settings.GetSeriesListColumnWidths();
   const auto& hidden = settings.GetHiddenSeriesListColumns();
   for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
-    int width = ScaledColumnWidth(c, windowWidth);
+    int width = defaults[c];
     if (static_cast<size_t>(c) < stored.size() && stored[static_cast<size_t>(c)] > 0) width = stored[static_cast<size_t>(c)];
     if (std::find(hidden.begin(), hidden.end(), c) != hidden.end()) {
       m_header->resizeSection(c, std::max(width, 1));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -90,9 +91,19 @@ class SGSeriesListControl : public QTreeView {
   // The default width of a column for a main window w pixels wide, in pixels of the 96-dpi system
   // font the widths were made for.
   static int DefaultColumnWidth(int column, int windowWidth);
-  // The default width in this list's font: DefaultColumnWidth scaled by its average letter width,
-  // and at least as wide as the column's heading and a typical value.
-  int ScaledColumnWidth(int column, int windowWidth) const;
+  // What a column's heading, a typical value of it and the part of that value a narrow window keeps
+  // (a name's first letters, an extreme without its position) need in this list's font, margins
+  // included (0 where a column has none).
+  struct ColumnContent {
+    int heading = 0;
+    int value = 0;
+    int essential = 0;
+  };
+  ColumnContent ColumnContentWidths(int column) const;
+  // The default widths in this list's font: the fixed columns scaled by its average letter width,
+  // the others sharing the rest of the window in their proportions, each holding its heading and a
+  // typical value where the window has the room.
+  std::array<int, tab::kSeriesListColumnCount> ScaledColumnWidths(int windowWidth) const;
 
   // Rows inserted or removed: the view reads the rows again.
   void RowsReplaced();

@@ -44,12 +44,10 @@ def end_started():
 
 BOUND = 20.0  # seconds for any one thing the program is waited for; a hang, not a slow answer
 
-# Places in the first-run main window (1024 x 640), from its top-left corner: the series list's
-# horizontal scroll bar near its right end (a click there pages right), the edit button of the
-# list's first row once the list is scrolled to its right end (its columns are wider than the list
-# at this size), and the tab's Export button (its dialog-unit place in the tab).
-LIST_PAGE_RIGHT = (990, 568)
-EDIT_BUTTON_ROW_1 = (899, 483)
+# Places in the first-run main window (1024 x 640), from its top-left corner: the edit button of
+# the series list's first row (the list's columns share the window, so it is in view) and the tab's
+# Export button (its dialog-unit place in the tab).
+EDIT_BUTTON_ROW_1 = (882, 483)
 EXPORT_BUTTON = (889, 596)
 
 WINDOW = 11  # the moving average's window, the operation's default
@@ -194,15 +192,12 @@ class Session:
         wait_for("the file dialog to close", lambda: len(windows()) == 1)
 
     def add_moving_average(self):
-        """With the list paged to its right end, row 1's edit button opens the calculation dialog
-        on its name edit. Tab order there: name, steps, output, (the greyed step buttons), package,
-        operation, description, parameters, Default, (Help greyed), Add, Update, favorite name,
-        (greyed Save and Delete), Manage..., Apply, OK. The package combo takes Down as a choice: Moving Averages follows Basics, and
+        """Row 1's edit button opens the calculation dialog on its name edit. Tab order there: name,
+        steps, output, (the greyed step buttons), package, operation, description, parameters,
+        Default, (Help greyed), Add, Update, favorite name, (greyed Save and Delete), Manage...,
+        Apply, OK. The package combo takes Down as a choice: Moving Averages follows Basics, and
         its first operation is Moving Average (Uniform); Default fills in its window."""
         before = windows()
-        for _ in range(5):
-            self.click(LIST_PAGE_RIGHT)
-            time.sleep(0.2)
         self.click(EDIT_BUTTON_ROW_1)
         dialog = self.dialog("the calculation dialog", before)
         for keys in (["Tab"] * 3, ["Down"], ["Tab"] * 4, ["space"], ["Tab"], ["space"], ["Tab"] * 5, ["space"]):

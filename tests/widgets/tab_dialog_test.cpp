@@ -335,6 +335,12 @@ TEST_F(TabDialogTest, LoadFileFillsListAndLabels) {
 // At the default widths each column holds its heading and the values of a profile like sample I
 // (4000 samples, negative values), and every button of the tab holds its texts.
 TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
+  // A main window with room for every column (the offscreen screen gives a narrow one).
+  auto& settings = core::GetDisplayDataset();
+  const QSize previousWindow(settings.GetWindowWidth(), settings.GetWindowHeight());
+  settings.SetWindowSize(1600, 1000);
+  tab = std::make_unique<CSGTabDialog>(&host);
+  tab->show();
   std::vector<double> profile(4000);
   for (size_t i = 0; i < profile.size(); ++i) profile[i] = -1.3893 + 0.0007 * static_cast<double>(i % 3000);
   Model().AddSeriesSet({profile, Ramp(4000, -2.5, 0.001)}, {L"Current", L"Delta"});
@@ -369,6 +375,37 @@ TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
     if (button->parentWidget() == tab.get()) row.push_back(button->geometry());
   for (size_t i = 0; i < row.size(); ++i)
     for (size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(row[i].intersects(row[j])) << i << " " << j;
+  settings.SetWindowSize(previousWindow.width(), previousWindow.height());
+}
+
+// The default widths share the main window: at every size the list, row buttons included, fits
+// beside the window's frames without horizontal scrolling, every heading stays whole, and from the
+// first-run width of a 1600-pixel screen on every column holds a typical value too; a narrower
+// window keeps at least the extremes' numbers. Both languages: the German headings are longer.
+TEST_F(TabDialogTest, DefaultColumnWidthsFitTheWindowAndHoldTheirHeadings) {
+  constexpr int kWindowMargin = 40;
+  for (const int language : {core::kLanguageEnglish, core::kLanguageGerman}) {
+    core::SetCurrentLanguage(language);
+    for (const int window : {1024, 1280, 1580, 1920, 2560}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", window " << window);
+      const auto widths = tab->SeriesList()->ScaledColumnWidths(window);
+      int sum = 0;
+      for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
+        sum += widths[c];
+        const auto content = tab->SeriesList()->ColumnContentWidths(c);
+        EXPECT_GE(widths[c], content.heading) << "column " << c;
+        EXPECT_GE(widths[c], content.essential) << "column " << c;
+        if (window >= 1280) {
+          EXPECT_GE(widths[c], content.value) << "column " << c;
+        }
+      }
+      EXPECT_LE(sum, window - kWindowMargin);
+      // Where every column has its room, the shared columns take up the rest of the window.
+      if (window >= 1580) {
+        EXPECT_GE(sum, window - kWindowMargin - 8);
+      }
+    }
+  }
 }
 
 // A right-aligned heading wider than its column is cut at its end with "...": its start stays
