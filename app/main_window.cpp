@@ -32,6 +32,7 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "core/version_line.h"
 #include "tab/widgets/tab_dialog.h"
@@ -593,6 +594,14 @@ void CSeriographDlg::OnCheckForUpdates() {
 
 void CSeriographDlg::OnDocumentation() {
   const std::wstring path = core::GetExeFolder() + L"/" + core::LoadLocalizedString(kStringDocumentationFile);
+  // Only a regular file goes to the viewer: a FIFO or a device in its place would hang it. As
+  // with any failure of the viewer, the user is not told.
+  const core::FileDescriptor manual(core::OpenRegularFile(core::NativePath(path)));
+  if (manual.get() < 0) {
+    core::Log("seriograph:documentation:unreadable", core::LOG_NORMAL)
+        << "The manual \"" << path << "\" is no readable file" << std::endl;
+    return;
+  }
   CurrentUiServices().OpenUrl(QUrl::fromLocalFile(QString::fromStdWString(path)).toString().toStdWString());
 }
 
