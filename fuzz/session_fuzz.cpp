@@ -3,6 +3,8 @@
 // read as the same session, and every tab record is restored into a tab. A restored tab holds no
 // more samples than the bytes could carry, and its capture (what an undo snapshot holds) restores
 // into a tab whose capture is the same (up to the widening of a view too narrow for the pixels).
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -66,12 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const SessionTab& t : session->tabs) {
     const tab::TabState snapshot = RestoreAndCapture(t.state, size);
     tab::TabState second = RestoreAndCapture(snapshot, size);
-    // A view narrower than the plot's pixels can resolve is widened by a few units of the last
-    // place at each restore (the minimal span grows with the widened bound); all else comes back.
-    for (const double bound : {second.viewXMin, second.viewXMax, second.viewYMax, second.viewYMin})
-      fuzz_support::Check(std::isfinite(bound));
+    // A view narrower than the plot's pixels can resolve is widened to the minimal span at each
+    // restore, which may move its bounds by about that span again; all else comes back.
+    const double a[] = {snapshot.viewXMin, snapshot.viewXMax, snapshot.viewYMax, snapshot.viewYMin};
+    const double b[] = {second.viewXMin, second.viewXMax, second.viewYMax, second.viewYMin};
+    double magnitude = 0.0;
+    for (const double bound : a) magnitude = std::max(magnitude, std::fabs(bound));
+    const double minimalSpan = 2 * magnitude * DBL_EPSILON * 500;
+    for (size_t i = 0; i < 4; ++i) fuzz_support::Check(std::isfinite(b[i]) && std::fabs(a[i] - b[i]) <= 2 * minimalSpan);
+    second.viewXMin = snapshot.viewXMin;
     second.viewXMax = snapshot.viewXMax;
     second.viewYMax = snapshot.viewYMax;
+    second.viewYMin = snapshot.viewYMin;
     fuzz_support::Check(tab::SameTabState(second, snapshot));
   }
   return 0;
