@@ -39,6 +39,16 @@ void CheckTab(const tab::SGTabModel& model, size_t payloadBytes) {
     fuzz_support::Check(n * sizeof(double) <= payloadBytes);
 }
 
+// The bounds of one axis agree within twice the minimal span of a 500-pixel plot (taken as at 1
+// for a view at zero, as the widening does).
+void CheckViewBoundsClose(double lo, double hi, double lo2, double hi2) {
+  double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  if (magnitude == 0.0) magnitude = 1.0;
+  const double minimalSpan = 2 * magnitude * DBL_EPSILON * 500;
+  fuzz_support::Check(std::isfinite(lo2) && std::isfinite(hi2));
+  fuzz_support::Check(std::fabs(lo - lo2) <= 2 * minimalSpan && std::fabs(hi - hi2) <= 2 * minimalSpan);
+}
+
 tab::TabState RestoreAndCapture(const tab::TabState& state, size_t payloadBytes) {
   tab::SGTabModel model;
   model.SetPlotSize(500, 300);
@@ -68,14 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const SessionTab& t : session->tabs) {
     const tab::TabState snapshot = RestoreAndCapture(t.state, size);
     tab::TabState second = RestoreAndCapture(snapshot, size);
-    // A view narrower than the plot's pixels can resolve is widened to the minimal span at each
-    // restore, which may move its bounds by about that span again; all else comes back.
-    const double a[] = {snapshot.viewXMin, snapshot.viewXMax, snapshot.viewYMax, snapshot.viewYMin};
-    const double b[] = {second.viewXMin, second.viewXMax, second.viewYMax, second.viewYMin};
-    double magnitude = 0.0;
-    for (const double bound : a) magnitude = std::max(magnitude, std::fabs(bound));
-    const double minimalSpan = 2 * magnitude * DBL_EPSILON * 500;
-    for (size_t i = 0; i < 4; ++i) fuzz_support::Check(std::isfinite(b[i]) && std::fabs(a[i] - b[i]) <= 2 * minimalSpan);
+    // A view narrower than the plot's pixels can resolve is widened to the minimal span when it is
+    // restored (one of a record without view, a single point, at the second restore), which may
+    // move its bounds by about that span again; all else comes back.
+    CheckViewBoundsClose(snapshot.viewXMin, snapshot.viewXMax, second.viewXMin, second.viewXMax);
+    CheckViewBoundsClose(snapshot.viewYMin, snapshot.viewYMax, second.viewYMin, second.viewYMax);
     second.viewXMin = snapshot.viewXMin;
     second.viewXMax = snapshot.viewXMax;
     second.viewYMax = snapshot.viewYMax;
