@@ -41,13 +41,15 @@ sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DSG_SANITIZE=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Fuzz targets (libFuzzer, clang): each fuzz/*_fuzz.cpp runs FUZZ_SECONDS seconds, FUZZ_JOBS of them
-# at once (one per core by default); logs and findings land in build-fuzz/fuzz-logs/.
+# at once (one per core by default), each single allocation limited to FUZZ_MALLOC_MB megabytes;
+# logs and findings land in build-fuzz/fuzz-logs/.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
+FUZZ_MALLOC_MB ?= 256
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DSG_FUZZ=ON -DSG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
-	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_MALLOC_MB)
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -33,6 +33,7 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/option_table.h"
+#include "core/regular_file.h"
 #include "core/utilities.h"
 #include "core/version_line.h"
 #include "tab/widgets/tab_dialog.h"
@@ -595,9 +596,13 @@ void CSeriographDlg::OnCheckForUpdates() {
 
 void CSeriographDlg::OnDocumentation() {
   const std::wstring path = core::GetExeFolder() + L"/" + core::LoadLocalizedString(kStringDocumentationFile);
-  const bool exists = QFileInfo(QString::fromStdWString(path)).isFile();
-  // Without a registered PDF viewer the desktop refuses; the user learns where the manual is.
-  if (exists && CurrentUiServices().OpenUrl(QUrl::fromLocalFile(QString::fromStdWString(path)).toString().toStdWString()))
+  // Only a regular file goes to the viewer: a FIFO or a device in its place would hang it. Without
+  // one, or without a registered PDF viewer, the user learns where the manual is.
+  const bool regular = core::FileDescriptor(core::OpenRegularFile(core::NativePath(path))).get() >= 0;
+  if (!regular)
+    core::Log("seriograph:documentation:unreadable", core::LOG_NORMAL)
+        << "The manual \"" << path << "\" is no readable file" << std::endl;
+  if (regular && CurrentUiServices().OpenUrl(QUrl::fromLocalFile(QString::fromStdWString(path)).toString().toStdWString()))
     return;
   std::wstring text = core::LoadLocalizedString(kStringManualNotOpened);
   const size_t placeholder = text.find(L"%s");

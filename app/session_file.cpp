@@ -5,9 +5,10 @@
 #include <limits>
 #include <memory>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/atomic_file.h"
+#include "core/regular_file.h"
 
 namespace {
 
@@ -64,8 +65,10 @@ std::optional<SessionSnapshot> ReadSessionPayload(core::FrameReader& reader) {
   SessionSnapshot session;
   int32_t n = 0;
   if (!reader.ReadInt32(n) || !reader.ReadInt32(session.selected)) return std::nullopt;
-  // Each tab needs at least its two lengths.
-  if (n < 0 || static_cast<uint64_t>(n) > reader.Left() / 8) return std::nullopt;
+  // Each tab needs at least its two lengths and the smallest record (four empty texts, S, N and
+  // the selected series): the tabs made before parsing never outweigh the payload by much.
+  constexpr uint64_t kSmallestTabBytes = 4 + 4 + 4 * 4 + 4 + 4 + 4;
+  if (n < 0 || static_cast<uint64_t>(n) > reader.Left() / kSmallestTabBytes) return std::nullopt;
   session.tabs.resize(static_cast<size_t>(n));
   for (SessionTab& t : session.tabs) {
     int32_t recordLength = 0;
@@ -85,12 +88,18 @@ std::optional<SessionSnapshot> ReadSessionPayload(core::FrameReader& reader) {
 }
 
 SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnapshot& session) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(nativePath.c_str(), "rb"));
-  if (!file) return SessionFileResult::CannotOpen;
-  struct stat info {};
-  if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return SessionFileResult::CannotOpen;
+  // A FIFO, a device or a folder named like a session must not block or feed the window: only a
+  // regular file is read.
+  uint64_t size = 0;
+  const int fd = core::OpenRegularFile(nativePath, nullptr, &size);
+  if (fd < 0) return SessionFileResult::CannotOpen;
+  const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return SessionFileResult::CannotOpen;
+  }
   core::FileByteSource source(file.get());
-  core::FrameReader whole(source, static_cast<uint64_t>(info.st_size));
+  core::FrameReader whole(source, size);
   int32_t length = 0;
   uint64_t payloadLength = 0;
   if (!whole.ReadInt32(length) || length < 0 || !whole.TakeFrame(static_cast<uint64_t>(length), payloadLength))

@@ -43,7 +43,8 @@ std::optional<SessionSnapshot> ReadSessionPayload(core::FrameReader& reader);
 
 enum class SessionFileResult { Ok, CannotOpen, Damaged, TooLarge, WriteFailed };
 
-// nativePath: native bytes. Ok fills session; otherwise session is untouched.
+// nativePath: native bytes. Ok fills session; otherwise session is untouched. CannotOpen also for
+// anything but a regular file (a FIFO, a device, a folder), which is never waited for.
 SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnapshot& session);
 // Ok, TooLarge (a payload beyond the int32 length field; nothing written) or WriteFailed (the old
 // file is kept).

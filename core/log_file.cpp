@@ -1,6 +1,8 @@
 #include "core/log_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,11 +40,32 @@ void ShowInitError(const std::string& text) {
   platform::CurrentMessageSink().ShowPlainError(L"Init Log", platform::DecodeNarrowText(text));
 }
 
+// Without waiting: a FIFO in the log folder must not block the start-up until a writer comes.
 bool Opens(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
+}
+
+// The log file, created when missing, for appending. Only a regular file takes the log: a FIFO
+// would block the start-up until a reader came, and a device is no log.
+std::FILE* OpenForAppending(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = ENODEV;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "ab");
+  if (!file) ::close(fd);
+  return file;
 }
 
 // Moves an oversized log aside to the first free numbered name, or over the oldest numbered copy.
@@ -113,7 +136,7 @@ int OpenLogFile(const std::wstring& applicationName) {
   const uint64_t size = GetFileByteSize(nativePath);
   if (size != UINT64_MAX && size > kRotateAboveBytes) RotateLogFile(nativePath);
   errno = 0;
-  std::FILE* keepOpen = std::fopen(nativePath.c_str(), "ab");
+  std::FILE* keepOpen = OpenForAppending(nativePath);
   if (!keepOpen) ShowInitError("Failed to open log stream " + nativePath + ": " + ErrorText(errno));
   g_registry.push_back({id, path, keepOpen, 1});
   return id;

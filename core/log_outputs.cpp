@@ -1,6 +1,7 @@
 #include "core/log_outputs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -70,7 +71,17 @@ void OutputDebugStreamBuf::EmitLine(const std::string& line) {
 OutputFileStreamBuf::OutputFileStreamBuf(const std::string& path) {
   // Append-only on an existing file: every write lands whole at the end, so lines of several
   // threads and processes never mix.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  // Without waiting, and only into a regular file: a FIFO would block every thread that logs.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat info {};
+  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ >= 0) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  }
   if (fd_ < 0) std::cerr << "Failed to CreateFile(" << path << ")" << std::endl;
 }
 

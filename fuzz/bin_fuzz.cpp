@@ -1,5 +1,5 @@
 // The raw-doubles import through LoadDataFile: one series of size / 8 values, end position 8 x
-// the values read.
+// the values read; then the same file loaded into a tab.
 #include <unistd.h>
 
 #include <cstdint>
@@ -37,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::Check(series[0].size() == size / 8 && end == static_cast<int64_t>(size / 8 * 8));
     fuzz_support::Check(std::memcmp(series[0].data(), data, size / 8 * 8) == 0);
   }
+  fuzz_support::LoadIntoTab(g_path, data, size);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The CSV reader over arbitrary bytes. The byte-line path (used for files) and the
-// wide-line path (used for pasted text) must give the same columns and labels.
+// wide-line path (used for pasted text) must give the same columns and labels; then the bytes are
+// loaded as a ".csv" file into a tab.
 #include <cstdint>
 #include <cstring>
 
@@ -8,8 +9,11 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/text_codec.h"
 
+static std::string g_path;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::QuietLogging();
+  g_path = fuzz_support::TemporaryInputPath(".csv");
   return 0;
 }
 
@@ -27,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Check(labels1.size() == columns1.size() && kinds1.size() == columns1.size());
   // Every column has one row per data line.
   for (const auto& column : columns1) fuzz_support::Check(column.size() == columns1.front().size());
+  fuzz_support::LoadIntoTab(g_path, data, size);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Favorites files (".sgf") on any bytes, through the file reader that the favorites manager and
 // batch mode use: a damaged file leaves the favorites as they were, and favorites it reads are
-// written back into bytes that read as the same favorites. The first byte picks replace or add.
+// written back into bytes that read as the same favorites, and into calculation settings that read
+// back as the same settings. The first byte picks replace or add.
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Check(core::ReadFavoritesFile(g_path, core::kFavoritesReplace, again) ==
                       core::FavoritesFileResult::kRead);
   fuzz_support::Check(again.WriteFavorites() == record.WriteFavorites());
+
+  // The favorites are part of the calculation settings: saved with them and read back at the
+  // next start as the same settings.
+  const core::SerializePayload settings = record.Serialize();
+  core::SeriographCalcDataset nextStart;
+  fuzz_support::Check(nextStart.Deserialize(settings));
+  fuzz_support::Check(nextStart.Serialize() == settings && nextStart.WriteFavorites() == record.WriteFavorites());
   return 0;
 }

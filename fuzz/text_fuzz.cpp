@@ -1,6 +1,7 @@
 // The whitespace text reader over arbitrary bytes. The byte-line path (used for files) and the
 // wide-line path (used for pasted text) must give the same columns and labels, and a file read in
-// chunks of any size must give the same lines as the whole text.
+// chunks of any size must give the same lines as the whole text. Last, the bytes are loaded as a
+// ".txt" file into a tab.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/text_codec.h"
 
+static std::string g_path;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_support::QuietLogging();
+  g_path = fuzz_support::TemporaryInputPath(".txt");
   return 0;
 }
 
@@ -51,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::close(fd);
   }
   for (const auto& column : columns1) fuzz_support::Check(column.size() <= lines.size());
+  fuzz_support::LoadIntoTab(g_path, data, size);
   return 0;
 }

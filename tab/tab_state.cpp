@@ -213,8 +213,10 @@ void RestoreState(SGTabModel& model, const TabState& state) {
   model.m_fileName = model.m_fileLabel = platform::DecodePath(state.fileName);
   if (!model.HasFile()) model.m_fileLabel = core::LoadLocalizedString(kStringNoFileOpened);
 
-  // A record of N = 0 has no samples to show: the tab stays without series.
-  const bool withSeries = state.sampleCount > 0;
+  // A record of N = 0 has no samples to show: the tab stays without series. A record without
+  // series is the empty tab a new tab is, whatever its N says: nothing in the record backs an
+  // index of N samples.
+  const bool withSeries = state.sampleCount > 0 && !state.series.empty();
   const auto n = static_cast<size_t>(withSeries ? state.sampleCount : 0);
   const int c = state.indexColumn;
   long indexAt = -1;

@@ -35,7 +35,8 @@ void WidenTinySpan(double& lo, double& hi, int pixels) {
   double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   // A zero span at zero has no magnitude to scale with; widen it as if at 1.
   if (magnitude == 0.0) magnitude = 1.0;
-  const double e = pixels * magnitude * DBL_EPSILON;
+  // DBL_EPSILON first: pixels times a magnitude near the largest double would overflow.
+  const double e = magnitude * DBL_EPSILON * pixels;
   if (2 * e > std::fabs(hi - lo)) hi += 2 * e;
 }
 

@@ -1,6 +1,8 @@
 // The operation help dialog and the delivered help pages: which page opens for which language and
 // operation, that the pages are sound HTML naming their operations, and a missing page.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QKeyEvent>
@@ -133,6 +135,21 @@ TEST_F(CalcDetailDialogTest, MissingPageOpensEmpty) {
   dialog.OnInitDialog();
   EXPECT_TRUE(dialog.Browser()->toPlainText().isEmpty());
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Hilfe"));
+}
+
+// A page that is a FIFO or a device would block the window or never end: it opens empty.
+TEST_F(CalcDetailDialogTest, PageThatIsNoRegularFileOpensEmpty) {
+  testing_support::TempFolder folder;
+  ASSERT_EQ(::mkdir((folder / "Html").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((folder / "Html/h1145.html").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (folder / "Html/h1147.html").c_str()), 0);
+  for (const bool abbott : {false, true}) {
+    CSGCalcDetailDlg dialog(nullptr, QString::fromStdString(folder.path()).toStdWString());
+    dialog.m_language = 0;
+    dialog.m_abbottPage = abbott;
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.Browser()->toPlainText().isEmpty()) << abbott;
+  }
 }
 
 TEST_F(CalcDetailDialogTest, EscapeCloses) {

@@ -11,8 +11,12 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "app/main_window.h"
 #include "app/rename_tab_dialog.h"
@@ -225,6 +229,46 @@ TEST_F(SessionsTest, DamagedSessionFileChangesNoTabAndDoesNotBecomeTheSessionPat
   EXPECT_FALSE(Enabled(window, kCmdSaveSession));
   EXPECT_EQ(core::GetDisplayDataset().GetRecentSessions().front(), Path("damaged.sgs"));
   EXPECT_EQ(window.UndoList().Size(), 1u);
+}
+
+// A FIFO, a folder, a device or a link to nowhere named as a session: the message at once, and
+// the tabs as they were.
+TEST_F(SessionsTest, SpecialFilesNamedAsSessionsShowTheMessageAndChangeNoTab) {
+  ASSERT_EQ(::mkfifo((temp_ / "fifo.sgs").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((temp_ / "folder.sgs").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (temp_ / "zero.sgs").c_str()), 0);
+  ASSERT_EQ(::symlink((temp_ / "nowhere").c_str(), (temp_ / "dangling.sgs").c_str()), 0);
+  CSeriographDlg window({WriteDataFile("a.txt")}, false);
+  window.OnInitDialog();
+  size_t messages = 0;
+  for (const char* name : {"fifo.sgs", "folder.sgs", "zero.sgs", "dangling.sgs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(window.LoadSession(Path(name)));
+    ProcessEvents();
+    ASSERT_EQ(ui_.Calls(Call::Message).size(), ++messages);
+    EXPECT_EQ(ui_.Calls(Call::Message).back().text, core::LoadLocalizedString(1292));
+    EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
+    EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+  }
+}
+
+// A tab record without series whose sample count is huge is the empty tab a new tab is.
+TEST_F(SessionsTest, TabWithoutSeriesAndAHugeSampleCountLoadsAsAnEmptyTab) {
+  for (const int32_t n : {100'000'000, std::numeric_limits<int32_t>::max()}) {
+    Bytes record;
+    record.T("").T("").T("").T("").I(0).I(n).I(-1);
+    Bytes payload;
+    payload.I(1).I(0).T("huge").T(record.b).I(1);
+    testing_support::WriteFileBytes(temp_ / "huge.sgs", Bytes().T(payload.b).b);
+    CSeriographDlg window({}, false);
+    window.OnInitDialog();
+    ASSERT_TRUE(window.LoadSession(Path("huge.sgs")));
+    EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"huge", L"New Tab"}));
+    const tab::SGTabModel& model = window.TabPage(0)->Model();
+    EXPECT_TRUE(model.m_rawSeries.empty());
+    EXPECT_EQ(model.m_sampleCount, tab::kDefaultSampleCount);
+    EXPECT_EQ(model.m_indexX.size(), static_cast<size_t>(tab::kDefaultSampleCount));
+  }
 }
 
 TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {

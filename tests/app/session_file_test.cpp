@@ -2,6 +2,8 @@
 // form refused without touching the session, lengths beyond the int32 frame, and the undo list's
 // order of snapshots.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -167,6 +169,33 @@ TEST_F(SessionFileTest, MissingFileAndFolderCannotBeOpened) {
   SessionSnapshot session;
   EXPECT_EQ(ReadSessionFromFile(temp_ / "none.sgs", session), SessionFileResult::CannotOpen);
   EXPECT_EQ(ReadSessionFromFile(temp_.path(), session), SessionFileResult::CannotOpen);
+}
+
+// Names of sessions that are no regular file: none may block (a FIFO without a writer), run
+// forever (a device) or be taken for a session.
+TEST_F(SessionFileTest, SpecialFilesNamedAsSessionsCannotBeOpened) {
+  ASSERT_EQ(::mkfifo((temp_ / "fifo.sgs").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((temp_ / "folder.sgs").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (temp_ / "zero.sgs").c_str()), 0);
+  ASSERT_EQ(::symlink((temp_ / "nowhere").c_str(), (temp_ / "dangling.sgs").c_str()), 0);
+  WriteFileBytes(temp_ / "real.sgs", File(Payload(1, 0, 1)));
+  ASSERT_EQ(::symlink((temp_ / "real.sgs").c_str(), (temp_ / "link.sgs").c_str()), 0);
+  const struct {
+    const char* name;
+    SessionFileResult result;
+  } cases[] = {
+      {"fifo.sgs", SessionFileResult::CannotOpen},    {"folder.sgs", SessionFileResult::CannotOpen},
+      {"zero.sgs", SessionFileResult::CannotOpen},    {"dangling.sgs", SessionFileResult::CannotOpen},
+      {"link.sgs", SessionFileResult::Ok},  // a link to a session file is that file
+  };
+  for (const auto& c : cases) {
+    SessionSnapshot session;
+    session.tabCounter = 77;
+    EXPECT_EQ(ReadSessionFromFile(temp_ / c.name, session), c.result) << c.name;
+    if (c.result != SessionFileResult::Ok) {
+      EXPECT_EQ(session.tabCounter, 77) << c.name;
+    }
+  }
 }
 
 TEST_F(SessionFileTest, FailedWriteKeepsTheOldFile) {

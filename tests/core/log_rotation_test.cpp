@@ -72,4 +72,24 @@ TEST_F(LogRotationTest, AllNineTakenReusesTheOldest) {
   for (int i : {1, 5, 7, 9}) EXPECT_EQ(ReadFileBytes(Numbered(i)), "copy " + std::to_string(i));
 }
 
+// A FIFO where the log or a numbered copy belongs: logging goes on without waiting for a reader
+// or a writer, and the FIFO is left as it is.
+TEST_F(LogRotationTest, FifosInTheLogFolderBlockNothing) {
+  ASSERT_EQ(::mkfifo(Numbered(1).c_str(), 0600), 0);
+  WriteFileBytes(folder_ / "Seriograph.log", std::string(1048577, 'x'));
+  OpenAndRelease();
+  EXPECT_EQ(ReadFileBytes(Numbered(2)).size(), 1048577u);
+  struct stat info {};
+  ASSERT_EQ(::stat(Numbered(1).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  ASSERT_EQ(::unlink((folder_ / "Seriograph.log").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder_ / "Seriograph.log").c_str(), 0600), 0);
+  core::BeginLogging();
+  core::SetLogApplicationName("Seriograph");
+  OpenAndRelease();
+  ASSERT_EQ(::stat((folder_ / "Seriograph.log").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 }  // namespace

@@ -92,6 +92,20 @@ TEST(ViewRangeTest, ClampViewWidensZeroSpansAtAndBelowZero) {
   }
 }
 
+// Views near the largest double: the minimal span must not overflow into an infinite bound.
+TEST(ViewRangeTest, ClampViewKeepsHugeViewsFinite) {
+  const ViewRange full{1, 2, 4e306, -2.7e307};
+  for (const bool typed : {false, true}) {
+    ViewRange v = full;
+    tab::ClampViewRange(v, full, typed, W, H);
+    EXPECT_EQ(v, full) << typed;
+  }
+  ViewRange zero{1, 2, 1e308, 1e308};
+  tab::ClampViewRange(zero, zero, false, W, H);
+  EXPECT_TRUE(core::IsValidValue(zero.yMax));
+  EXPECT_GT(zero.yMax, zero.yMin);
+}
+
 TEST(ViewRangeTest, ZoomRectangleNeedsMoreThanTwoPixelsBothWays) {
   const ViewRange start{0, 500, 300, 0};
   const struct {
