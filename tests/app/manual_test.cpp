@@ -130,9 +130,17 @@ TEST_P(ManualPdfTest, HoldsEveryChapterOperationOptionAndKey) {
   ASSERT_EQ(names.size(), static_cast<size_t>(calc::kOperationCount + 11));
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << "name " << name;
 
-  for (const char* key : {"F5", "F6", "Ctrl+O", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Enter", "Ctrl+Tab", "Ctrl+Shift+Tab",
-                          "Ctrl+T", "Ctrl+1", "Ctrl+9", "Ctrl+0", "Ctrl+Z", "Ctrl+Y"})
+  // Keys are named as the keyboards of the manual's language label them (Strg, Umschalt in German).
+  const bool german = manual.language == core::kLanguageGerman;
+  for (std::string key : {"F5", "F6", "Ctrl+O", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Enter", "Ctrl+Tab", "Ctrl+Shift+Tab",
+                          "Ctrl+T", "Ctrl+1", "Ctrl+9", "Ctrl+0", "Ctrl+Z", "Ctrl+Y"}) {
+    if (german) {
+      if (key.starts_with("Ctrl+")) key.replace(0, 4, "Strg");
+      if (const size_t shift = key.find("Shift"); shift != std::string::npos) key.replace(shift, 5, "Umschalt");
+    }
     EXPECT_NE(text.find(key), std::string::npos) << "key " << key;
+  }
+  if (german) EXPECT_EQ(text.find("Ctrl"), std::string::npos) << "the German manual names the Strg key";
   // The samples that the first chapter walks through lie beside the manual.
   for (const char* sample : {"profile.txt", "phase.csv"}) {
     EXPECT_NE(text.find(sample), std::string::npos) << sample;
