@@ -174,8 +174,6 @@ void CSGProcedureDialog::OnInitDialog() {
   m_choiceCombo->clear();
 
   adjustSize();
-  const int columnWidth = std::max(0, (m_stepList->viewport()->width() - 17) / 3);
-  for (int c = 0; c < 3; ++c) m_stepList->setColumnWidth(c, columnWidth);
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
   } else if (!m_anchorRect.isNull()) {
@@ -184,6 +182,18 @@ void CSGProcedureDialog::OnInitDialog() {
   m_rows.clear();
   ShowRows(-1);
   UpdateControls();
+}
+
+void CSGProcedureDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  SizeStepColumns();
+}
+
+// The list's width is known only once the dialog is laid out for showing: measured before, the
+// columns took a third of a list that had no width yet and showed every cell cut to "...".
+void CSGProcedureDialog::SizeStepColumns() {
+  const int columnWidth = std::max(0, (m_stepList->viewport()->width() - 17) / 3);
+  for (int c = 0; c < 3; ++c) m_stepList->setColumnWidth(c, columnWidth);
 }
 
 void CSGProcedureDialog::ShowRows(int selected) {

@@ -23,7 +23,8 @@ class CSGProcedureDialog : public QDialog {
 
   // Prepares the dialog (OnInitDialog) and runs it.
   int RunModal();
-  // Placement, the ten slot entries, the type tables, column widths, texts; the list starts empty.
+  // Placement, the ten slot entries, the type tables, texts; the list starts empty. The column
+  // widths follow when the dialog shows.
   void OnInitDialog();
 
   void OnLoadMacro();
@@ -56,7 +57,12 @@ class CSGProcedureDialog : public QDialog {
   QRect m_anchorRect;
   QRect m_placementRect;
 
+ protected:
+  // Sizes the list's columns to a third of its width each, once that width is known.
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void SizeStepColumns();
   void ShowRows(int selected);
   int SelectedRow() const;
   bool AddCondition() const;

@@ -57,6 +57,17 @@ class MacroDialogTest : public MainWindowTest {
   std::unique_ptr<CSGProcedureDialog> dialog;
 };
 
+// Each column a third of the shown list (less 17 pixels), not of a list that had no width yet;
+// the last one also takes what is left.
+TEST_F(MacroDialogTest, ColumnsShareTheShownListsWidth) {
+  QTreeWidget* list = dialog->StepList();
+  const int third = (list->viewport()->width() - 17) / 3;
+  ASSERT_GT(third, 60);
+  EXPECT_EQ(list->columnWidth(0), third);
+  EXPECT_EQ(list->columnWidth(1), third);
+  EXPECT_GE(list->columnWidth(2), third);
+}
+
 TEST_F(MacroDialogTest, AddNeedsATypeAChoiceAndAValueAsTheTypeRequires) {
   const struct {
     const char* what;
