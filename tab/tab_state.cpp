@@ -379,7 +379,8 @@ std::optional<TabState> ReadTabStateRecord(core::FrameReader& reader) {
   const uint64_t entryBytes = 12 + 16 * static_cast<uint64_t>(n);
   if (static_cast<uint64_t>(s) > reader.Left() / entryBytes) return std::nullopt;
   state.series.resize(static_cast<size_t>(s));
-  std::vector<double> piece(std::min(static_cast<size_t>(n), kReadPieceSamples));
+  // The read piece exists only when samples follow, so a record without series costs nothing for n.
+  std::vector<double> piece(s > 0 ? std::min(static_cast<size_t>(n), kReadPieceSamples) : 0);
   for (TabStateSeries& entry : state.series) {
     int32_t checked = 0;
     if (!reader.ReadText(entry.name) || !reader.ReadInt32(checked)) return std::nullopt;
