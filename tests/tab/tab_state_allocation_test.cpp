@@ -14,6 +14,7 @@
 #include "calc/operation_catalogue.h"
 #include "tab/tab_state.h"
 #include "tests/support/observed_allocation.h"
+#include "tests/tab/record_bytes.h"
 #include "tests/tab/tab_test_support.h"
 
 namespace {
@@ -33,24 +34,7 @@ void ObserveAllocation(size_t size) {
 
 namespace {
 
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& I(int32_t v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + 4);
-    return *this;
-  }
-  Bytes& D(double v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + 8);
-    return *this;
-  }
-  Bytes& T(const std::string& s) {
-    I(static_cast<int32_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-};
+using Bytes = tab_test::RecordBytes;
 
 // A record with view, S series of n samples each (a ramp) and no steps.
 std::vector<uint8_t> Record(int32_t s, int32_t n, int32_t samplesPerSeries) {

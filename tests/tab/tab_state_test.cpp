@@ -11,35 +11,14 @@
 #include "platform/text_codec.h"
 #include "tab/tab_state.h"
 #include "tests/support/temp_folder.h"
+#include "tests/tab/record_bytes.h"
 #include "tests/tab/tab_test_support.h"
 
 namespace {
 
 using tab_test::TabModelTest;
 
-// Little-endian record bytes, written field by field as the record's table lists them.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& I(int32_t v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + 4);
-    return *this;
-  }
-  Bytes& D(double v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + 8);
-    return *this;
-  }
-  Bytes& T(const std::string& s) {
-    I(static_cast<int32_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& Ds(std::initializer_list<double> values) {
-    for (double v : values) D(v);
-    return *this;
-  }
-};
+using Bytes = tab_test::RecordBytes;
 
 std::vector<uint8_t> RecordBytes(const tab::TabState& state) {
   core::VectorByteSink sink;
