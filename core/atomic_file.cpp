@@ -87,6 +87,18 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The last step of both writers: a complete, flushed temporary is renamed over the target. On
+// success the temporary no longer needs removing at a signal; on failure the caller removes it.
+bool RenameOverTarget(const std::string& temporaryPath, const std::string& path, int& error, int& signalSlot) {
+  if (error == 0 && !RunBeforeRenameHook(temporaryPath)) error = ECANCELED;
+  if (error == 0 && ::rename(temporaryPath.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) return false;
+  ForgetOnTerminatingSignal(signalSlot);
+  signalSlot = -1;
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
@@ -180,15 +192,10 @@ bool AtomicFileWriter::Commit() {
   }
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
-  if (error_ == 0 && !RunBeforeRenameHook(temporaryPath_)) error_ = ECANCELED;
-  if (error_ == 0 && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error_ = errno;
-  if (error_ != 0) {
+  if (!RenameOverTarget(temporaryPath_, path_, error_, signalSlot_)) {
     RemoveTemporary();
     return false;
   }
-  ForgetOnTerminatingSignal(signalSlot_);
-  signalSlot_ = -1;
-  SyncFolder(FolderOf(path_));
   return true;
 }
 
@@ -241,15 +248,10 @@ bool NamedAtomicFile::Commit() {
       ::close(fd);
     }
   }
-  if (error_ == 0 && !RunBeforeRenameHook(temporaryPath_)) error_ = ECANCELED;
-  if (error_ == 0 && ::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error_ = errno;
-  if (error_ != 0) {
+  if (!RenameOverTarget(temporaryPath_, path_, error_, signalSlot_)) {
     RemoveTemporary();
     return false;
   }
-  ForgetOnTerminatingSignal(signalSlot_);
-  signalSlot_ = -1;
-  SyncFolder(FolderOf(path_));
   return true;
 }
 

@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import (EDIT_BUTTON_ROW_1, EXPORT_BUTTON, STARTED, Session, recent_files,  # noqa: E402
+from smoke_check import (EDIT_BUTTON_ROW_1, ByteReader, EXPORT_BUTTON, STARTED, Session, recent_files,  # noqa: E402
                          wait_for, windows, xdotool)
 
 MOVING_AVERAGE_ID = 7
@@ -37,20 +37,8 @@ def calc_settings(path):
     data = open(path, "rb").read()
     (length,) = struct.unpack_from("<i", data, 0)
     assert length == len(data) - 4, (length, len(data))
-    at = 4
-
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, data, at)
-        at += struct.calcsize(fmt)
-        return values
-
-    def text():
-        nonlocal at
-        (n,) = take("<i")
-        at += n
-        return data[at - n:at].decode("utf-8")
-
+    reader = ByteReader(data, 4)
+    take, text = reader.take, reader.text
     favorites = []
     (count,) = take("<i")
     for _ in range(max(count, 0)):

@@ -271,23 +271,28 @@ def session_tabs(path):
     return captions, records
 
 
+class ByteReader:
+    """Reads little-endian fields and int32-counted UTF-8 texts one after the other."""
+
+    def __init__(self, data, at=0):
+        self.data, self.at = data, at
+
+    def take(self, fmt):
+        values = struct.unpack_from(fmt, self.data, self.at)
+        self.at += struct.calcsize(fmt)
+        return values
+
+    def text(self):
+        (n,) = self.take("<i")
+        self.at += n
+        return self.data[self.at - n:self.at].decode("utf-8")
+
+
 def record_series(record):
     """The series of a tab-state record as (name, loaded, displayed, steps), each step as
     (operation id, parameters)."""
-    at = 0
-
-    def take(fmt):
-        nonlocal at
-        values = struct.unpack_from(fmt, record, at)
-        at += struct.calcsize(fmt)
-        return values
-
-    def text():
-        nonlocal at
-        (n,) = take("<i")
-        at += n
-        return record[at - n:at].decode("utf-8")
-
+    reader = ByteReader(record)
+    take, text = reader.take, reader.text
     for _ in range(4):  # x label, y label, title, file name
         text()
     (marker,) = take("<i")
