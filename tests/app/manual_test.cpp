@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, DocumentationOpensTheManualOfTheCurrentLanguage) {
     const std::filesystem::path opened = url.toLocalFile().toStdString();
     EXPECT_EQ(opened.filename(), manual.pdf);
     EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
-    // No message: the desktop is told to open the file, and a failure there is not reported.
+    // No message when the desktop takes the file.
     EXPECT_TRUE(ui_.Calls(Call::Message).empty());
   }
 }
