@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <array>
@@ -125,7 +126,17 @@ CSGSeriesListHeaderCtrl::CSGSeriesListHeaderCtrl(QWidget* parent) : QHeaderView(
   setMinimumSectionSize(0);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A heading too long for its column loses its end, never its start (right-aligned ones too).
+  // paintSection cuts it itself: the style leaves the text whole and clips it at the section's
+  // left edge, which takes the start of a right-aligned heading.
   setTextElideMode(Qt::ElideRight);
+}
+
+QString CSGSeriesListHeaderCtrl::ElidedHeading(const QStyleOptionHeader& option) const {
+  const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+  // The style draws the label of a highlighted section in bold.
+  QFont font = this->font();
+  if (option.state & QStyle::State_On) font.setBold(true);
+  return QFontMetrics(font).elidedText(option.text, textElideMode(), std::max(label.width(), 0));
 }
 
 void CSGSeriesListHeaderCtrl::SetAllChecked(bool allChecked) {
@@ -137,8 +148,15 @@ void CSGSeriesListHeaderCtrl::SetAllChecked(bool allChecked) {
 QRect CSGSeriesListHeaderCtrl::CheckBoxRect() { return QRect(QPoint(7, 3), QPoint(22, 16)); }
 
 void CSGSeriesListHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!rect.isValid()) return;
+  QStyleOptionHeaderV2 option;
+  initStyleOption(&option);
+  initStyleOptionForIndex(&option, logicalIndex);
+  option.rect = rect;
+  option.text = ElidedHeading(option);
+  option.textElideMode = Qt::ElideNone;
   painter->save();
-  QHeaderView::paintSection(painter, rect, logicalIndex);
+  style()->drawControl(QStyle::CE_Header, &option, painter, this);
   painter->restore();
   if (logicalIndex != tab::eColumnCheck) return;
   QStyleOptionButton box;
@@ -250,7 +268,7 @@ SGSeriesListControl::ColumnContent SGSeriesListControl::ColumnContentWidths(int 
   const int letter = DialogUnits(font()).X(4);
   // The current-point heading carries an x value; a name gets room for a dozen letters.
   QString heading = m_itemModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  QString typical, essential;
+  QString typical, essential, roomy;
   switch (column) {
     case tab::eColumnName:
       typical = QString(12, QLatin1Char('x'));
@@ -270,6 +288,9 @@ SGSeriesListControl::ColumnContent SGSeriesListControl::ColumnContentWidths(int 
     case tab::eColumnCurrent:
       typical = QStringLiteral("-0.0000000");
       heading = QString::fromStdWString(core::LoadLocalizedString(kStringCurrent)) + QStringLiteral(" (X = 00000)");
+      // A time-of-day x value makes the heading longer; where the window has room it fits whole.
+      roomy = QString::fromStdWString(core::LoadLocalizedString(kStringCurrent)) + QStringLiteral(" (X = 00:00:00.000)");
+      essential = typical;
       break;
     default:
       break;
@@ -281,6 +302,8 @@ SGSeriesListControl::ColumnContent SGSeriesListControl::ColumnContentWidths(int 
   if (!heading.isEmpty()) content.heading = m_header->fontMetrics().horizontalAdvance(heading) + headingMargin + letter;
   if (!typical.isEmpty()) content.value = fontMetrics().horizontalAdvance(typical) + cellMargin + letter;
   content.essential = essential.isEmpty() ? content.value : fontMetrics().horizontalAdvance(essential) + cellMargin + letter;
+  if (!roomy.isEmpty())
+    content.value = std::max(content.value, m_header->fontMetrics().horizontalAdvance(roomy) + headingMargin + letter);
   return content;
 }
 

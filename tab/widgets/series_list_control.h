@@ -20,6 +20,7 @@
 #include "tab/tab_model.h"
 
 class QMenu;
+class QStyleOptionHeader;
 
 // Table model over the rows of a tab model.
 class SGSeriesListItemModel : public QAbstractTableModel {
@@ -61,6 +62,8 @@ class CSGSeriesListHeaderCtrl : public QHeaderView, public core::CallbackSource 
   // Command 600 + column of the menu: the column enters or leaves the stored hidden list, which is
   // saved, and the tab is told (event 17). Commands 612 to 699 are ignored.
   void OnToggleColumn(int commandId);
+  // The text a section shows: its heading, cut at its end with "..." where the label is too narrow.
+  QString ElidedHeading(const QStyleOptionHeader& option) const;
 
  signals:
   void toggleAllRequested();

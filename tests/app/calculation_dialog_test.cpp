@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QHelpEvent>
 #include <QTimer>
 #include <QToolTip>
@@ -372,6 +373,23 @@ TEST_F(CalculationDialogTest, OnlyACutTextGetsATip) {
   EXPECT_EQ(tipAt(0), QString());
   EXPECT_EQ(tipAt(1), QStringLiteral("123456789012345678901234567890;+"));
   QToolTip::hideText();
+}
+
+// Opened from a short main window at the screen's top left, the rule would lift the dialog's top,
+// and its name field with it, above the screen: it opens at the top, still 10 pixels inside the
+// window's right edge.
+TEST_F(CalculationDialogTest, OpensBelowTheScreenTopAgainstAWindowAtTheTopLeft) {
+  dlg->m_anchorRect = {0, 0, 1000, 400};
+  Open({Step(kConstant, L"1;+;")});
+  ProcessEvents();
+  const QRect frame = dlg->frameGeometry();
+  const QRect area = dlg->screen()->availableGeometry();
+  EXPECT_EQ(frame.top(), area.top());
+  EXPECT_EQ(frame.right() + 1, 1000 - 10);
+  const QPoint name = dlg->NameEdit()->mapToGlobal(QPoint(0, 0));
+  EXPECT_GE(name.y(), area.top());
+  EXPECT_GE(name.x(), area.left());
+  dlg->reject();
 }
 
 TEST_F(CalculationDialogTest, ResultsAndPlacementAcrossApply) {

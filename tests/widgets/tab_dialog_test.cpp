@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QStyle>
 #include <QWheelEvent>
+#include <map>
 #include <memory>
 
 #include "core/display_dataset.h"
@@ -399,6 +403,15 @@ TEST_F(TabDialogTest, DefaultColumnWidthsFitTheWindowAndHoldTheirHeadings) {
           EXPECT_GE(widths[c], content.value) << "column " << c;
         }
       }
+      // From 1280 pixels on, the current column holds its heading with a time-of-day x value.
+      if (window >= 1280) {
+        const QHeaderView* header = tab->SeriesList()->HeaderCtrl();
+        const QString timeHeading =
+            QString::fromStdWString(core::LoadLocalizedString(1010)) + QStringLiteral(" (X = 08:15:15.000)");
+        EXPECT_GE(widths[tab::eColumnCurrent],
+                  header->fontMetrics().horizontalAdvance(timeHeading) +
+                      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header));
+      }
       EXPECT_LE(sum, window - kWindowMargin);
       // Where every column has its room, the shared columns take up the rest of the window.
       if (window >= 1580) {
@@ -427,6 +440,54 @@ TEST_F(TabDialogTest, ANarrowColumnElidesItsHeadingAtTheEnd) {
     }
   EXPECT_GT(dark, 0);
   EXPECT_EQ(darkAtLeftEdge, 0);
+}
+
+// Records the label of every header section as the style is asked to draw it.
+class HeaderLabelRecorder : public QProxyStyle {
+ public:
+  struct Label {
+    QString text;
+    QRect rect;
+    QFontMetrics metrics;
+  };
+  HeaderLabelRecorder() : QProxyStyle(QStringLiteral("fusion")) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option); header && element == CE_HeaderLabel)
+      labels.insert_or_assign(header->section, Label{header->text, header->rect, header->fontMetrics});
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable std::map<int, Label> labels;
+};
+
+// The style neither cuts a right-aligned heading nor keeps its start: it clipped "Aktuell (X =
+// 08:15:15.000)" to "ll (X = 08:15:15.000)". The label drawn is the heading as far as it fits,
+// cut at its end with "...", or the whole heading where the column holds it.
+TEST_F(TabDialogTest, AHeadingIsDrawnWholeOrCutAtItsEnd) {
+  HeaderLabelRecorder style;
+  CSGSeriesListHeaderCtrl* header = tab->SeriesList()->HeaderCtrl();
+  header->setStyle(&style);
+  const QString heading = QStringLiteral("Current (X = 08:15:15.000)");
+  Model().m_currentColumnHeading = heading.toStdWString();
+  const int whole = header->fontMetrics().horizontalAdvance(heading) +
+                    2 * style.pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  for (int c = tab::eColumnNumber; c < tab::eColumnCurrent; ++c) header->resizeSection(c, 20);
+  for (const int width : {whole / 2, whole - 12, whole}) {
+    SCOPED_TRACE(width);
+    header->resizeSection(tab::eColumnCurrent, width);
+    style.labels.clear();
+    (void)header->grab();
+    ASSERT_EQ(style.labels.count(tab::eColumnCurrent), 1u);
+    const auto& label = style.labels.at(tab::eColumnCurrent);
+    EXPECT_LE(label.metrics.horizontalAdvance(label.text), label.rect.width()) << label.text.toStdString();
+    if (width == whole) {
+      EXPECT_EQ(label.text, heading);
+    } else {
+      EXPECT_TRUE(label.text.startsWith(QStringLiteral("Cur"))) << label.text.toStdString();
+      EXPECT_TRUE(label.text.endsWith(QChar(0x2026))) << label.text.toStdString();
+    }
+  }
+  header->setStyle(nullptr);
 }
 
 TEST_F(TabDialogTest, ANewTabLabelsItsAxisIndex) {
