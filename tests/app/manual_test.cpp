@@ -140,7 +140,9 @@ TEST_P(ManualPdfTest, HoldsEveryChapterOperationOptionAndKey) {
     }
     EXPECT_NE(text.find(key), std::string::npos) << "key " << key;
   }
-  if (german) EXPECT_EQ(text.find("Ctrl"), std::string::npos) << "the German manual names the Strg key";
+  if (german) {
+    EXPECT_EQ(text.find("Ctrl"), std::string::npos) << "the German manual names the Strg key";
+  }
   // The samples that the first chapter walks through lie beside the manual.
   for (const char* sample : {"profile.txt", "phase.csv"}) {
     EXPECT_NE(text.find(sample), std::string::npos) << sample;
