@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "app/session_file.h"
@@ -89,6 +92,50 @@ TEST_F(SessionFileTest, WrittenSessionReadsBackTheSame) {
   ASSERT_EQ(ReadSessionFromFile(temp_ / "w.sgs", back), SessionFileResult::Ok);
   EXPECT_TRUE(SameSession(back, session));
   EXPECT_EQ(back.tabs[1].caption, session.tabs[1].caption);
+}
+
+// A session of tens of megabytes goes to the disk in large pieces past the page cache, the last one
+// short: the file holds exactly the payload's bytes, reads back the same, and a write stopped
+// before the rename still keeps the old file.
+TEST_F(SessionFileTest, LargeSessionIsWrittenByteForByte) {
+  SessionSnapshot session;
+  session.tabCounter = 2;
+  const int32_t n = 1'300'003;  // 4 arrays of about 10 MB: pieces split inside an array
+  SessionTab big;
+  big.caption = "Dataset 1";
+  big.state.sampleCount = n;
+  for (int k = 0; k < 2; ++k) {
+    std::vector<double> loaded(n), displayed(n);
+    for (int32_t i = 0; i < n; ++i) {
+      loaded[i] = i * 0.5 + k;
+      displayed[i] = -i * 0.25 - k;
+    }
+    big.state.series.push_back({"s" + std::to_string(k), true, std::move(loaded), std::move(displayed), {}});
+  }
+  session.tabs.push_back(std::move(big));
+  SessionTab small;
+  small.caption = "Dataset 2";
+  small.state.sampleCount = 3;
+  small.state.series.push_back({"a", true, std::vector<double>{1, 2, 3}, std::vector<double>{1, 2, 3}, {}});
+  session.tabs.push_back(std::move(small));
+
+  core::VectorByteSink expected;
+  expected.WriteInt32(static_cast<int32_t>(SessionPayloadSize(session)));
+  WriteSessionPayload(session, expected);
+  ASSERT_EQ(WriteSessionToFile(temp_ / "big.sgs", session), SessionFileResult::Ok);
+  const std::string bytes = ReadFileBytes(temp_ / "big.sgs");
+  ASSERT_EQ(bytes.size(), expected.bytes.size());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.bytes.begin(),
+                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  SessionSnapshot back;
+  ASSERT_EQ(ReadSessionFromFile(temp_ / "big.sgs", back), SessionFileResult::Ok);
+  EXPECT_TRUE(SameSession(back, session));
+
+  core::SetAtomicWriteBeforeRenameHook([](const std::string&) { return false; });
+  session.tabCounter = 3;
+  EXPECT_EQ(WriteSessionToFile(temp_ / "big.sgs", session), SessionFileResult::WriteFailed);
+  EXPECT_EQ(ReadFileBytes(temp_ / "big.sgs").size(), expected.bytes.size());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(SessionFileTest, HandBuiltPayloadReads) {
