@@ -300,8 +300,11 @@ TEST(PrintLayoutTest, LongOutputItemsGoOnOverFurtherRowsOfTheirCell) {
   EXPECT_NE(joined.find(L"Kenngrößen (ISO 4287) of the roughness"), std::wstring::npos) << joined.substr(0, 300);
   EXPECT_NE(joined.find(L"Rsm = 0.226 mm, the mean width"), std::wstring::npos) << joined.substr(0, 300);
   // Nothing but the footer reaches below the lowest line position.
-  for (const auto& t : layout.texts)
-    if (t.text.rfind(L"- Seriograph", 0) != 0) EXPECT_LE(t.y, kA4.L + kA4.lh) << t.page << " " << t.y;
+  for (const auto& t : layout.texts) {
+    if (t.text.rfind(L"- Seriograph", 0) != 0) {
+      EXPECT_LE(t.y, kA4.L + kA4.lh) << t.page << " " << t.y;
+    }
+  }
 }
 
 }  // namespace
