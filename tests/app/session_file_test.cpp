@@ -94,9 +94,9 @@ TEST_F(SessionFileTest, WrittenSessionReadsBackTheSame) {
   EXPECT_EQ(back.tabs[1].caption, session.tabs[1].caption);
 }
 
-// A session of tens of megabytes goes to the disk in large pieces past the page cache, the last one
-// short: the file holds exactly the payload's bytes, reads back the same, and a write stopped
-// before the rename still keeps the old file.
+// A session of tens of megabytes goes to the disk in writes of many megabytes that split inside an
+// array, the last one short: the file holds exactly the payload's bytes, reads back the same, and a
+// write stopped before the rename still keeps the old file.
 TEST_F(SessionFileTest, LargeSessionIsWrittenByteForByte) {
   SessionSnapshot session;
   session.tabCounter = 2;
