@@ -501,8 +501,14 @@ void CSGTabDialog::PlaceRowButtons() {
   const int w10 = header->sectionSize(tab::eColumnCalculation);
   const int w11 = header->sectionSize(tab::eColumnDelete);
   const int perPage = m_seriesList->viewport()->height() / h;
-  const int editWidth = 2 * std::min(h + 1, w10 / 2);
-  const int deleteWidth = 2 * std::min(h + 1, w11 / 2);
+  // Twice the row height holds the English texts; a longer one (the German "Bearb.") widens its
+  // button as far as its column allows, so that it keeps its text.
+  const auto widthFor = [&](const QPushButton* button, int column) {
+    const int text = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+    return std::min(std::max(2 * std::min(h + 1, column / 2), text), column);
+  };
+  const int editWidth = widthFor(m_editButtons[0], w10);
+  const int deleteWidth = widthFor(m_deleteButtons[0], w11);
   for (size_t j = 0; j < rows; ++j) {
     const int row = static_cast<int>(j);
     const bool onPage = row >= t && row <= t + perPage + 1;

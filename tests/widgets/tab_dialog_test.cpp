@@ -382,6 +382,26 @@ TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
   settings.SetWindowSize(previousWindow.width(), previousWindow.height());
 }
 
+// The row buttons hold their texts in both languages: the German "Bearb." is longer than the two
+// row heights that the English "edit" needs.
+TEST_F(TabDialogTest, RowButtonsHoldTheirTexts) {
+  for (const int language : {core::kLanguageEnglish, core::kLanguageGerman}) {
+    core::SetCurrentLanguage(language);
+    tab = std::make_unique<CSGTabDialog>(&host);
+    tab->show();
+    Model().AddSeriesSet({Ramp(50, 0, 1), Ramp(50, 1, 1)}, {L"a", L"b"});
+    QApplication::processEvents();
+    int rowButtons = 0;
+    for (QPushButton* button : tab->findChildren<QPushButton*>()) {
+      if (button->parentWidget() == tab.get() || !button->isVisible()) continue;
+      ++rowButtons;
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width())
+          << language << " " << button->text().toStdString();
+    }
+    EXPECT_EQ(rowButtons, 4) << language;
+  }
+}
+
 // The default widths share the main window: at every size the list, row buttons included, fits
 // beside the window's frames without horizontal scrolling, every heading stays whole, and from the
 // first-run width of a 1600-pixel screen on every column holds a typical value too; a narrower
