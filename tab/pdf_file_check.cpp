@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/regular_file.h"
 #include "core/utilities.h"
 
 namespace tab {
@@ -17,33 +18,19 @@ namespace {
 // The trailer and the end marker fit in this many last bytes.
 constexpr off_t kTailBytes = 1024;
 
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+// Up to size bytes from offset; fewer on a failure or at the end of the file.
+std::string ReadAt(int fd, off_t offset, size_t size) {
+  std::string bytes(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  int fd() const { return fd_; }
-
-  // Up to size bytes from offset; empty on failure.
-  std::string ReadAt(off_t offset, size_t size) const {
-    std::string bytes(size, '\0');
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
+  bytes.resize(done);
+  return bytes;
+}
 
 // The text without the line ends and blanks at its end.
 std::string TrimmedEnd(std::string text) {
@@ -54,15 +41,15 @@ std::string TrimmedEnd(std::string text) {
 }  // namespace
 
 std::string IncompletePdfReason(const std::string& path) {
-  const ReadOnlyFile file(path);
-  if (file.fd() < 0) return "it cannot be read back: " + core::ErrorText(errno);
+  const core::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return "it cannot be read back: " + core::ErrorText(errno);
   struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return "it cannot be read back: " + core::ErrorText(errno);
+  if (::fstat(file.get(), &st) != 0) return "it cannot be read back: " + core::ErrorText(errno);
   if (st.st_size == 0) return "it is empty";
-  if (file.ReadAt(0, 5) != "%PDF-") return "it does not begin as a PDF file";
+  if (ReadAt(file.get(), 0, 5) != "%PDF-") return "it does not begin as a PDF file";
 
   const off_t tailStart = st.st_size > kTailBytes ? st.st_size - kTailBytes : 0;
-  const std::string tail = TrimmedEnd(file.ReadAt(tailStart, static_cast<size_t>(st.st_size - tailStart)));
+  const std::string tail = TrimmedEnd(ReadAt(file.get(), tailStart, static_cast<size_t>(st.st_size - tailStart)));
   if (tail.size() < 5 || tail.compare(tail.size() - 5, 5, "%%EOF") != 0) return "it has no end-of-file marker";
   const size_t keyword = tail.rfind("startxref");
   if (keyword == std::string::npos) return "it has no trailer";
@@ -73,7 +60,7 @@ std::string IncompletePdfReason(const std::string& path) {
   if (error != std::errc() || end == tail.data() + at || offset < 0 || offset >= st.st_size)
     return "its trailer names no position in the file";
   // A piece lost before the table moves it away from where the trailer says it is.
-  const std::string table = file.ReadAt(static_cast<off_t>(offset), 32);
+  const std::string table = ReadAt(file.get(), static_cast<off_t>(offset), 32);
   if (table.compare(0, 4, "xref") == 0) return {};
   // A cross-reference stream: "<number> <generation> obj".
   size_t i = 0;
