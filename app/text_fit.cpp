@@ -7,17 +7,6 @@
 #include <algorithm>
 
 namespace text_fit {
-namespace {
-
-QString WithoutMnemonics(QString text) {
-  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  text.remove(QLatin1Char('&'));
-  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  return text;
-}
-
-}  // namespace
-
 int TitleBarWidth(const QWidget& window, const QString& title) {
   QFont bold = window.font();
   bold.setBold(true);
@@ -37,7 +26,7 @@ int LineEditWidth(const QLineEdit& edit, const QString& text) {
 int PushButtonTextWidth(const QWidget& button, const QString& text) {
   const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
   const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-  return button.fontMetrics().horizontalAdvance(WithoutMnemonics(text)) + margin + 2 * frame;
+  return button.fontMetrics().size(Qt::TextShowMnemonic, text).width() + margin + 2 * frame;
 }
 
 void FitWidthToTitle(QWidget& window) {
