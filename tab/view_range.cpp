@@ -30,14 +30,31 @@ void ShiftInto(double& lo, double& hi, double limitLo, double limitHi) {
   }
 }
 
+// A bound below the smallest normal double is no valid value: it becomes the zero it stands for.
+void FlushSubnormal(double& bound) {
+  if (!core::IsValidValue(bound)) bound = 0.0;
+}
+
 // A span so small that the plot's pixels could not tell its bounds apart is widened upward.
 void WidenTinySpan(double& lo, double& hi, int pixels) {
   double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   // A zero span at zero has no magnitude to scale with; widen it as if at 1.
   if (magnitude == 0.0) magnitude = 1.0;
-  // DBL_EPSILON first: pixels times a magnitude near the largest double would overflow.
-  const double e = magnitude * DBL_EPSILON * pixels;
+  // DBL_EPSILON first: pixels times a magnitude near the largest double would overflow. Near the
+  // smallest normal double the relative step underflows, so the smallest normal one takes its place.
+  const double e = std::max(magnitude * DBL_EPSILON, DBL_MIN) * std::max(pixels, 1);
   if (2 * e > std::fabs(hi - lo)) hi += 2 * e;
+}
+
+// Shifts a pair into its limits and leaves it ordered, made of valid values and wide enough to draw.
+void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels) {
+  if (lo > hi) std::swap(lo, hi);
+  ShiftInto(lo, hi, limitLo, limitHi);
+  FlushSubnormal(lo);
+  FlushSubnormal(hi);
+  WidenTinySpan(lo, hi, pixels);
+  FlushSubnormal(hi);
+  if (!(hi > lo)) hi = lo + 2 * DBL_MIN * std::max(pixels, 1);
 }
 
 }  // namespace
@@ -74,7 +91,7 @@ void ClampViewRange(ViewRange& view, const ViewRange& full, bool typed, int widt
   if (!core::IsValidValue(view.yMin)) view.yMin = full.yMin;
   if (!core::IsValidValue(view.yMax)) view.yMax = full.yMax;
 
-  ShiftInto(view.xMin, view.xMax, full.xMin, full.xMax);
+  FitInto(view.xMin, view.xMax, full.xMin, full.xMax, widthPx);
   double lowerLimit = full.yMin;
   double upperLimit = full.yMax;
   if (typed) {
@@ -82,10 +99,7 @@ void ClampViewRange(ViewRange& view, const ViewRange& full, bool typed, int widt
     lowerLimit -= 50 * span;
     upperLimit += 50 * span;
   }
-  ShiftInto(view.yMin, view.yMax, lowerLimit, upperLimit);
-
-  WidenTinySpan(view.yMin, view.yMax, heightPx);
-  WidenTinySpan(view.xMin, view.xMax, widthPx);
+  FitInto(view.yMin, view.yMax, lowerLimit, upperLimit, heightPx);
 }
 
 bool FullYRangeFromExtremes(double hi, double lo, double& fullYMax, double& fullYMin) {

@@ -92,6 +92,38 @@ TEST(ViewRangeTest, ClampViewWidensZeroSpansAtAndBelowZero) {
   }
 }
 
+// Stored bounds no user could set (reversed, or subnormal after the shift into the full range) come
+// back ordered and valid, and a second clamp keeps them: a saved session restores to the same view.
+TEST(ViewRangeTest, ClampViewRepairsReversedAndSubnormalBounds) {
+  const ViewRange full{0, 100, 100, 0};
+  const struct {
+    const char* what;
+    ViewRange view;
+  } cases[] = {
+      {"reversed tiny x below zero", {-2.0422003852e-301, -2.0422003887e-301, 1.6e-319, 1.78e-307}},
+      {"reversed inside", {60, 40, 20, 30}},
+      {"subnormal span above zero", {0, 3e-310, 3e-310, 0}},
+      {"tiny normal span at the smallest double", {DBL_MIN, 2 * DBL_MIN, 2 * DBL_MIN, DBL_MIN}},
+  };
+  for (const auto& c : cases) {
+    for (const bool typed : {false, true}) {
+      ViewRange v = c.view;
+      tab::ClampViewRange(v, full, typed, W, H);
+      EXPECT_TRUE(core::IsValidValue(v.xMin) && core::IsValidValue(v.xMax) && core::IsValidValue(v.yMin) &&
+                  core::IsValidValue(v.yMax))
+          << c.what;
+      EXPECT_GT(v.xMax, v.xMin) << c.what;
+      EXPECT_GT(v.yMax, v.yMin) << c.what;
+      ViewRange again = v;
+      tab::ClampViewRange(again, full, typed, W, H);
+      EXPECT_EQ(again, v) << c.what;
+    }
+  }
+  ViewRange reversed{60, 40, 20, 30};
+  tab::ClampViewRange(reversed, full, false, W, H);
+  EXPECT_EQ(reversed, (ViewRange{40, 60, 30, 20}));
+}
+
 // Views near the largest double: the minimal span must not overflow into an infinite bound.
 TEST(ViewRangeTest, ClampViewKeepsHugeViewsFinite) {
   const ViewRange full{1, 2, 4e306, -2.7e307};
