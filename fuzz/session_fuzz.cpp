@@ -44,7 +44,7 @@ void CheckTab(const tab::SGTabModel& model, size_t payloadBytes) {
 void CheckViewBoundsClose(double lo, double hi, double lo2, double hi2) {
   double magnitude = std::max(std::fabs(lo), std::fabs(hi));
   if (magnitude == 0.0) magnitude = 1.0;
-  const double minimalSpan = 2 * magnitude * DBL_EPSILON * 500;
+  const double minimalSpan = 2 * std::max(magnitude * DBL_EPSILON * 500, DBL_MIN);
   fuzz_support::Check(std::isfinite(lo2) && std::isfinite(hi2));
   fuzz_support::Check(std::fabs(lo - lo2) <= 2 * minimalSpan && std::fabs(hi - hi2) <= 2 * minimalSpan);
 }

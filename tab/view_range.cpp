@@ -41,8 +41,9 @@ void WidenTinySpan(double& lo, double& hi, int pixels) {
   // A zero span at zero has no magnitude to scale with; widen it as if at 1.
   if (magnitude == 0.0) magnitude = 1.0;
   // DBL_EPSILON first: pixels times a magnitude near the largest double would overflow. Near the
-  // smallest normal double the relative step underflows, so the smallest normal one takes its place.
-  const double e = std::max(magnitude * DBL_EPSILON, DBL_MIN) * std::max(pixels, 1);
+  // smallest normal double the relative step underflows to nothing; the smallest normal double is
+  // then the least widening that leaves a valid upper bound.
+  const double e = std::max(magnitude * DBL_EPSILON * pixels, DBL_MIN);
   if (2 * e > std::fabs(hi - lo)) hi += 2 * e;
 }
 
@@ -54,7 +55,7 @@ void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels)
   FlushSubnormal(hi);
   WidenTinySpan(lo, hi, pixels);
   FlushSubnormal(hi);
-  if (!(hi > lo)) hi = lo + 2 * DBL_MIN * std::max(pixels, 1);
+  if (!(hi > lo)) hi = lo + 2 * DBL_MIN;
 }
 
 }  // namespace
