@@ -30,9 +30,11 @@ void ShiftInto(double& lo, double& hi, double limitLo, double limitHi) {
   }
 }
 
-// A bound below the smallest normal double is no valid value: it becomes the zero it stands for.
-void FlushSubnormal(double& bound) {
-  if (!core::IsValidValue(bound)) bound = 0.0;
+// A bound the shift left below the smallest normal double is no valid value: it becomes the zero it
+// stands for. A bound that is its limit stays, whatever the limit is, so a view of the full range
+// comes back as it was.
+void FlushSubnormal(double& bound, double limit) {
+  if (!core::IsValidValue(bound) && bound != limit) bound = 0.0;
 }
 
 // A span so small that the plot's pixels could not tell its bounds apart is widened upward.
@@ -51,10 +53,10 @@ void WidenTinySpan(double& lo, double& hi, int pixels) {
 void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels) {
   if (lo > hi) std::swap(lo, hi);
   ShiftInto(lo, hi, limitLo, limitHi);
-  FlushSubnormal(lo);
-  FlushSubnormal(hi);
+  FlushSubnormal(lo, limitLo);
+  FlushSubnormal(hi, limitHi);
   WidenTinySpan(lo, hi, pixels);
-  FlushSubnormal(hi);
+  FlushSubnormal(hi, limitHi);
   if (!(hi > lo)) hi = lo + 2 * DBL_MIN;
 }
 
