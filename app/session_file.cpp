@@ -115,6 +115,7 @@ SessionFileResult WriteSessionToFile(const std::string& nativePath, const Sessio
   const uint64_t size = SessionPayloadSize(session);
   if (size > kInt32Limit) return SessionFileResult::TooLarge;
   core::AtomicFileWriter writer(nativePath);
+  writer.Reserve(sizeof(int32_t) + size);
   AtomicWriterSink sink(writer);
   sink.WriteInt32(static_cast<int32_t>(size));
   WriteSessionPayload(session, sink);

@@ -3,7 +3,11 @@
 series of SAMPLES samples, no steps, so every series is stored twice: loaded and displayed):
 
 - save: session_bench --save (the session file written and flushed to the disk) beside numpy.save
-  of the same arrays followed by os.fsync, per byte written (goal: at most 1.2x);
+  + os.fsync, per byte written (goal: at most 1.2x). Two numpy peers: the same arrays once (half
+  the session's bytes), and the arrays as the session holds them, loaded and displayed (the same
+  bytes). The goal is judged against the second: on this disk a write of twice the bytes costs
+  more than twice (the system's cache of unwritten pages and the disk's own take the first
+  hundreds of megabytes faster), so a per-byte figure only compares writes of one size;
 - load: session_bench --load in a fresh process beside numpy.load of that .npy in a fresh process,
   per byte read (goal: at most 1.5x); both files were just written, so both come from the page
   cache;
@@ -27,12 +31,14 @@ except ImportError:
     sys.exit(77)
 
 SERIES = 8
-RUNS = 3
+RUNS = int(os.environ.get("SG_BENCH_RUNS", "3"))
 
 NUMPY_SAVE = """
 import os, sys, time
 import numpy as np
 a = np.fromfile(sys.argv[1]).reshape(int(sys.argv[2]), -1)
+if len(sys.argv) > 4:
+    a = np.concatenate([a, a])  # loaded and displayed, as the session stores them
 start = time.perf_counter()
 with open(sys.argv[3], "wb") as f:
     np.save(f, a)
@@ -82,12 +88,17 @@ def main():
         del arrays
         ours_file = os.path.join(folder, "s.sgs")
         numpy_file = os.path.join(folder, "s.npy")
+        numpy_twice_file = os.path.join(folder, "s2.npy")
+        save_numpy_twice = []
         save_ours, save_numpy, load_ours, load_numpy, rss_ours, rss_numpy = [], [], [], [], [], []
         bit_sums = set()
         print(f"load average {load_average()} at the start")
         for _ in range(RUNS):
             save_ours.append(fields([probe, "--save", raw, str(SERIES), ours_file])["save_ms"])
             save_numpy.append(fields([sys.executable, "-c", NUMPY_SAVE, raw, str(SERIES), numpy_file])["save_ms"])
+            save_numpy_twice.append(fields([sys.executable, "-c", NUMPY_SAVE, raw, str(SERIES), numpy_twice_file,
+                                            "twice"])["save_ms"])
+            os.unlink(numpy_twice_file)  # its bytes would stay in the page cache the loads below use
             ours = fields([probe, "--load", ours_file])
             theirs = fields([sys.executable, "-c", NUMPY_LOAD, numpy_file])
             load_ours.append(ours["load_ms"])
@@ -97,6 +108,7 @@ def main():
             rss_numpy.append(theirs["peak_rss_bytes"])
         ours_bytes = os.path.getsize(ours_file)
         numpy_bytes = os.path.getsize(numpy_file)
+        numpy_twice_bytes = 2 * numpy_bytes - 128  # one header
 
     def per_gb(ms_list, size):
         return [ms / (size / 1e9) for ms in ms_list]
@@ -105,7 +117,9 @@ def main():
           f".npy {numpy_bytes / 1e6:.0f} MB")
     print(f"{'':22} {'ours best/median':>22} {'numpy best/median':>22} {'ratio median':>13}  goal")
     for name, mine, theirs, goal in (("save + fsync [ms/GB]", per_gb(save_ours, ours_bytes),
-                                      per_gb(save_numpy, numpy_bytes), "at most 1.2"),
+                                      per_gb(save_numpy_twice, numpy_twice_bytes), "at most 1.2"),
+                                     ("  numpy of half the bytes", per_gb(save_ours, ours_bytes),
+                                      per_gb(save_numpy, numpy_bytes), "-"),
                                      ("load [ms/GB]", per_gb(load_ours, ours_bytes),
                                       per_gb(load_numpy, numpy_bytes), "at most 1.5")):
         print(f"{name:22} {min(mine):10.0f} / {statistics.median(mine):9.0f} "
@@ -113,6 +127,10 @@ def main():
               f"{statistics.median(mine) / statistics.median(theirs):13.2f}  {goal}")
     print(f"{'load, whole [ms]':22} {min(load_ours):10.0f} / {statistics.median(load_ours):9.0f} "
           f"{min(load_numpy):10.0f} / {statistics.median(load_numpy):9.0f}")
+    if os.environ.get("SG_BENCH_VERBOSE"):
+        print("save ours [ms]:", " ".join(f"{v:.0f}" for v in save_ours), " numpy [ms]:",
+              " ".join(f"{v:.0f}" for v in save_numpy), " numpy, same bytes [ms]:",
+              " ".join(f"{v:.0f}" for v in save_numpy_twice))
     print(f"load peak memory: ours {max(rss_ours) / 1e6:.0f} MB, numpy {max(rss_numpy) / 1e6:.0f} MB, samples "
           f"{sample_bytes / 1e6:.0f} MB: ratio ours/samples {max(rss_ours) / sample_bytes:.3f} (goal: at most 1.1)")
     same = bit_sums == {expected_sum}

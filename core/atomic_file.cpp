@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -166,6 +167,17 @@ void AtomicFileWriter::WriteAll(const char* data, uint64_t size) {
   }
 }
 
+void AtomicFileWriter::Reserve(uint64_t size) {
+  if (error_ != 0 || fd_ < 0 || size == 0 || size > static_cast<uint64_t>(INT64_MAX)) return;
+  // The kernel's own call, not posix_fallocate: where the file system has no way to set room
+  // aside, that one would write the whole length in zeros first.
+  if (::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0) {
+    reserved_ = size;
+  } else if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
+    error_ = errno;
+  }
+}
+
 void AtomicFileWriter::Flush() {
   if (!buffer_.empty()) WriteAll(buffer_.data(), buffer_.size());
   buffer_.clear();
@@ -185,6 +197,8 @@ void AtomicFileWriter::Write(const void* data, uint64_t size) {
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (error_ == 0) Flush();
+  // Room set aside beyond what was written is no part of the file.
+  if (error_ == 0 && reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) error_ = errno;
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
   // An unnamed file gets its name only now, complete, for the moment before the rename.
   if (error_ == 0 && temporaryPath_.empty()) {

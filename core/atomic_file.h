@@ -28,6 +28,10 @@ class AtomicFileWriter {
   void Write(const void* data, uint64_t size);
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
   void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
+  // Sets aside room for size bytes before they are written: the file system then places the data
+  // at once instead of while it is flushed, and a disk too full for it fails here, before any
+  // writing. Where the file system cannot set room aside the writing goes on without.
+  void Reserve(uint64_t size);
   // Marks the output failed: nothing more is written and Commit returns false.
   void Fail(int error);
   // Writes what is buffered, flushes to the disk and renames over the target; false (target
@@ -49,6 +53,7 @@ class AtomicFileWriter {
   std::string buffer_;
   uint64_t written_ = 0;  // bytes written to the file so far
   uint64_t started_ = 0;  // bytes whose write-back to the disk has been started
+  uint64_t reserved_ = 0;  // the file's length as Reserve set it
 };
 
 // For a writer that opens its output by name itself (the PDF printer): an empty file with a fresh
