@@ -2,7 +2,7 @@
 """Series memory, each figure beside its floor measured in the same run:
 1. GUI road: a MAT file of 8 series of 10^7 samples opened by the main window (offscreen probe,
    bench/gui_load_probe.cpp): time from process start to the first painted plot against reading
-   the same file with numpy.fromfile in a fresh process (at most 3x); the window painted within
+   the same file with numpy.fromfile in a fresh process (at most 1.5x); the window painted within
    0.5 s of start; peak RSS against the data (at most 1.25x).
 2. Batch mode, "Gaussian Filter" with a cut-off of 100 samples on 10^7 raw doubles to ".bin",
    against scipy.signal.oaconvolve with the same kernel, both end to end (read, filter, write; at
@@ -96,7 +96,7 @@ def gui_road(build, folder, env, repeats):
     rss = min(r[2] for r in runs)
     print(f"GUI road, 8 x 10^7 samples in MAT ({data_bytes / 1e6:.0f} MB), offscreen probe:")
     print(f"  first painted plot {plot:6.2f} s   numpy.fromfile in a fresh process {floor:6.2f} s   "
-          f"ratio {plot / floor:5.2f} (at most 3)")
+          f"ratio {plot / floor:5.2f} (at most 1.5)")
     print(f"  window painted     {window:6.2f} s after start (at most 0.5)")
     print(f"  peak RSS           {rss / 1e6:6.0f} MB   data {data_bytes / 1e6:.0f} MB   "
           f"ratio {rss / data_bytes:5.2f} (at most 1.25)")

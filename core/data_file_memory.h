@@ -15,6 +15,11 @@ void PopulateLargeColumn(std::vector<double>& column, size_t n);
 
 namespace core {
 
+// Makes bytes of fresh room at data ready for writing at once, on several threads, backed by huge
+// pages where the system offers them; small rooms are left as they are. For an array that is
+// written as a whole right after: its page faults would otherwise come one by one on one thread.
+void PrepareLargeRoom(const void* data, size_t bytes);
+
 // A new column of n samples, each fill, in that large-column memory.
 std::vector<double> MakeLargeColumn(size_t n, double fill);
 

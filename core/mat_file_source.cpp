@@ -9,19 +9,45 @@
 
 namespace core::mat_detail {
 
+bool MatCursor::ReadWhole(uint64_t offset, unsigned char* out, uint64_t n, int& error) {
+  uint64_t done = 0;
+  while (done < n) {
+    const int64_t got = ReadAt(offset + done, out + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      return false;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
 bool MatCursor::Read(void* destination, uint64_t n) {
   lastError_ = 0;
   if (n > remaining()) return false;
   auto* out = static_cast<unsigned char*>(destination);
-  uint64_t done = 0;
-  while (done < n) {
-    const int64_t got = ReadAt(position_ + done, out + done, n - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      lastError_ = got < 0 ? errno : 0;
-      return false;
+  // A large block (a column of millions of samples) is copied out of the system's cache on
+  // several threads: one thread's copy is most of what reading a cached file costs.
+  constexpr uint64_t kPiece = uint64_t{8} << 20;
+  const auto pieces = static_cast<int64_t>((n + kPiece - 1) / kPiece);
+  bool ok = true;
+  int error = 0;
+#pragma omp parallel for schedule(dynamic) if (pieces >= 4)
+  for (int64_t i = 0; i < pieces; ++i) {
+    const uint64_t at = static_cast<uint64_t>(i) * kPiece;
+    int pieceError = 0;
+    if (!ReadWhole(position_ + at, out + at, n - at < kPiece ? n - at : kPiece, pieceError)) {
+#pragma omp critical(mat_cursor_read)
+      {
+        if (ok) error = pieceError;
+        ok = false;
+      }
     }
-    done += static_cast<uint64_t>(got);
+  }
+  if (!ok) {
+    lastError_ = error;
+    return false;
   }
   position_ += n;
   return true;

@@ -32,6 +32,9 @@ class MatCursor {
   virtual int64_t ReadAt(uint64_t offset, void* destination, uint64_t n) = 0;
 
  private:
+  // Exactly n bytes at offset, or false with the system's error number (0: the file ended).
+  bool ReadWhole(uint64_t offset, unsigned char* out, uint64_t n, int& error);
+
   uint64_t size_ = 0;
   uint64_t position_ = 0;
   int lastError_ = 0;

@@ -212,7 +212,7 @@ class MatV5Reader {
     Tag tag;
     std::vector<double> values;
     if (!ReadSubElementTag(tag, [](uint32_t type) { return type == miDOUBLE ? 8u : 0u; })) return values;
-    data_file_detail::ReserveLargeColumn(values, tag.size / 8);
+    data_file_detail::PopulateLargeColumn(values, tag.size / 8);
     values.resize(tag.size / 8);
     ReadSubElementData(tag, values.data());
     return values;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/data_file_memory.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/option_table.h"
@@ -68,8 +69,11 @@ void SGTabModel::Reset() {
 }
 
 void SGTabModel::SetDefaultIndex(int n) {
-  m_indexX.resize(static_cast<size_t>(std::max(n, 0)));
-  for (size_t i = 0; i < m_indexX.size(); ++i) m_indexX[i] = static_cast<double>(i + 1);
+  const auto count = static_cast<size_t>(std::max(n, 0));
+  // A fresh column: a long one gets its pages on all cores instead of fault by fault here.
+  if (m_indexX.capacity() < count) m_indexX = core::MakeLargeColumn(count, 0.0);
+  m_indexX.resize(count);
+  for (size_t i = 0; i < count; ++i) m_indexX[i] = static_cast<double>(i + 1);
   m_indexMap.Assign(m_indexX);
 }
 

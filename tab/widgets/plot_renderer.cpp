@@ -24,6 +24,7 @@
 #include "calc/double_to_int.h"
 #include "calc/parameter_string.h"
 #include "calc/roughness_marks.h"
+#include "core/data_file_memory.h"
 #include "calc/roughness_output_text.h"
 #include "core/display_dataset.h"
 #include "core/option_table.h"
@@ -249,6 +250,8 @@ class BlockCache {
     const int64_t have = static_cast<int64_t>(blocks.size());
     const int64_t want = static_cast<int64_t>(series.size()) / kBlock;
     if (want > have) {
+      blocks.reserve(static_cast<size_t>(want));
+      core::PrepareLargeRoom(blocks.data() + have, static_cast<size_t>(want - have) * sizeof(Extent));
       blocks.resize(static_cast<size_t>(want));
       const double* y = series.data();
 #pragma omp parallel for schedule(static) if (want - have > 4096)
