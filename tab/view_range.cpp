@@ -38,10 +38,12 @@ void FlushSubnormal(double& bound, double limit) {
 }
 
 // A span so small that the plot's pixels could not tell its bounds apart is widened upward.
-void WidenTinySpan(double& lo, double& hi, int pixels) {
+void WidenTinySpan(double& lo, double& hi, int pixels, double limitLo, double limitHi) {
   double magnitude = std::max(std::fabs(lo), std::fabs(hi));
-  // A zero span at zero has no magnitude to scale with; widen it as if at 1.
-  if (magnitude == 0.0) magnitude = 1.0;
+  // A zero span at zero has no magnitude of its own: it takes that of the range it lies in (a
+  // widening at the scale of 1 would leave a range of tiny values far behind), or else 1.
+  if (magnitude == 0.0) magnitude = std::max(std::fabs(limitLo), std::fabs(limitHi));
+  if (magnitude == 0.0 || !std::isfinite(magnitude)) magnitude = 1.0;
   // DBL_EPSILON first: pixels times a magnitude near the largest double would overflow. Near the
   // smallest normal double the relative step underflows to nothing; the smallest normal double is
   // then the least widening that leaves a valid upper bound.
@@ -55,7 +57,7 @@ void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels)
   ShiftInto(lo, hi, limitLo, limitHi);
   FlushSubnormal(lo, limitLo);
   FlushSubnormal(hi, limitHi);
-  WidenTinySpan(lo, hi, pixels);
+  WidenTinySpan(lo, hi, pixels, limitLo, limitHi);
   FlushSubnormal(hi, limitHi);
   if (!(hi > lo)) hi = lo + 2 * DBL_MIN;
 }

@@ -122,6 +122,18 @@ TEST(ViewRangeTest, ClampViewRepairsReversedAndSubnormalBounds) {
   ViewRange reversed{60, 40, 20, 30};
   tab::ClampViewRange(reversed, full, false, W, H);
   EXPECT_EQ(reversed, (ViewRange{40, 60, 30, 20}));
+
+  // A zero span at zero among tiny values widens at their scale and stays among them.
+  const ViewRange tiny{1, 100, 2.9e-49, -2.9e-49};
+  for (const bool typed : {false, true}) {
+    ViewRange zero{1, 100, 0, 0};
+    tab::ClampViewRange(zero, tiny, typed, W, H);
+    EXPECT_GT(zero.yMax, 0.0);
+    EXPECT_LE(zero.yMax, tiny.yMax);
+    ViewRange again = zero;
+    tab::ClampViewRange(again, tiny, typed, W, H);
+    EXPECT_EQ(again, zero);
+  }
 }
 
 // Views near the largest double: the minimal span must not overflow into an infinite bound.
