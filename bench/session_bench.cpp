@@ -6,12 +6,13 @@
 //   changes against one copy of the tab's loaded samples (at most 1.5);
 // - undo (restoring a snapshot into a fresh tab), beside copying the tab into new memory (1.3x);
 // - saving and loading a session file, beside a plain write with fsync and a plain read of as
-//   many bytes. The save was meant to stay within 1.3x of its floor; it measures 1.5-2.2x on
-//   these shared machines (2.2x at load average 21): the floor writes each array in one call
-//   into a file it truncates, the save streams through a temporary file that is flushed, linked
-//   and renamed over the old session (whose blocks are freed then), and the disk's pace varies
-//   from run to run by more than the gap. The ratio is printed without a goal; the save's goal
-//   is against numpy.save + fsync per byte in session_compare.py. The load reads the displayed
+//   many bytes. The save was meant to stay within 1.3x of its floor; it measures 1.26-1.47x on
+//   a quiet machine (1.5-2.2x before it set the file's room aside, up to 2.2x at load average
+//   21): the floor writes each array in one call into a file it truncates, the save streams
+//   through a temporary file that is flushed, linked and renamed over the old session (whose
+//   blocks are freed then), and the disk's pace varies from run to run by more than the gap. The
+//   ratio is printed without a goal; the save's goal is against numpy.save + fsync of the same
+//   bytes in session_compare.py. The load reads the displayed
 //   samples equal to the loaded ones without holding them twice, so it is well below its floor,
 //   which reads every array into fresh memory.
 // "session_bench --save RAW SERIES OUT" and "session_bench --load FILE" instead time one save or
