@@ -16,17 +16,19 @@ void RoundToStep(double& upper, double& lower) {
   lower = std::round(lower / step) * step;
 }
 
-// Keeps [lo, hi] inside [limitLo, limitHi] with its span, the lower limit first.
+// Keeps the ordered pair [lo, hi] inside [limitLo, limitHi] with its span, the lower limit first.
+// The moved bound is the limit plus or minus the span, not the old bound shifted: shifting a bound
+// far from a limit of much smaller magnitude would lose the span to rounding and could even turn
+// the pair round.
 void ShiftInto(double& lo, double& hi, double limitLo, double limitHi) {
+  const double span = hi - lo;
   if (lo < limitLo) {
-    hi += limitLo - lo;
     lo = limitLo;
-    if (hi > limitHi) hi = limitHi;
+    hi = std::min(limitLo + span, limitHi);
   }
   if (hi > limitHi) {
-    lo -= hi - limitHi;
     hi = limitHi;
-    if (lo < limitLo) lo = limitLo;
+    lo = std::max(limitHi - span, limitLo);
   }
 }
 
@@ -59,7 +61,7 @@ void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels)
   FlushSubnormal(hi, limitHi);
   WidenTinySpan(lo, hi, pixels, limitLo, limitHi);
   FlushSubnormal(hi, limitHi);
-  if (!(hi > lo)) hi = lo + 2 * DBL_MIN;
+  if (!(hi > lo)) hi = std::max(lo + 2 * DBL_MIN, std::nextafter(lo, DBL_MAX));
 }
 
 }  // namespace

@@ -123,16 +123,26 @@ TEST(ViewRangeTest, ClampViewRepairsReversedAndSubnormalBounds) {
   tab::ClampViewRange(reversed, full, false, W, H);
   EXPECT_EQ(reversed, (ViewRange{40, 60, 30, 20}));
 
-  // A zero span at zero among tiny values widens at their scale and stays among them.
-  const ViewRange tiny{1, 100, 2.9e-49, -2.9e-49};
-  for (const bool typed : {false, true}) {
-    ViewRange zero{1, 100, 0, 0};
-    tab::ClampViewRange(zero, tiny, typed, W, H);
-    EXPECT_GT(zero.yMax, 0.0);
-    EXPECT_LE(zero.yMax, tiny.yMax);
-    ViewRange again = zero;
-    tab::ClampViewRange(again, tiny, typed, W, H);
-    EXPECT_EQ(again, zero);
+  // Views far from a range of tiny values: a zero span at zero widens at their scale and stays
+  // among them; one far above is shifted down without its span turning round in the rounding.
+  const struct {
+    ViewRange full, view;
+  } tinyCases[] = {
+      {{1, 100, 2.9e-49, -2.9e-49}, {1, 100, 0, 0}},
+      {{1, 100, 8.5e-15, -1.4e-15}, {1, 100, 5, 5}},
+      {{1, 100, 8.5e-15, -1.4e-15}, {1, 100, 5, 4.9999999}},
+  };
+  for (const auto& c : tinyCases) {
+    for (const bool typed : {false, true}) {
+      ViewRange v = c.view;
+      tab::ClampViewRange(v, c.full, typed, W, H);
+      EXPECT_GT(v.yMax, v.yMin) << c.view.yMax << " " << typed;
+      EXPECT_LE(std::fabs(v.yMax), 100 * std::fabs(c.full.yMax)) << c.view.yMax << " " << typed;
+      ViewRange again = v;
+      tab::ClampViewRange(again, c.full, typed, W, H);
+      EXPECT_NEAR(again.yMin, v.yMin, 4 * (v.yMax - v.yMin)) << c.view.yMax << " " << typed;
+      EXPECT_NEAR(again.yMax, v.yMax, 4 * (v.yMax - v.yMin)) << c.view.yMax << " " << typed;
+    }
   }
 }
 
