@@ -50,7 +50,9 @@ void WidenTinySpan(double& lo, double& hi, int pixels, double limitLo, double li
   // smallest normal double the relative step underflows to nothing; the smallest normal double is
   // then the least widening that leaves a valid upper bound.
   const double e = std::max(magnitude * DBL_EPSILON * pixels, DBL_MIN);
-  if (2 * e > std::fabs(hi - lo)) hi += 2 * e;
+  // Widened by twice what the pixels need, so that the widened span, rounded, is still clear of
+  // the test when the view comes back: a restored view must not widen again.
+  if (e > std::fabs(hi - lo)) hi += 2 * e;
 }
 
 // Shifts a pair into its limits and leaves it ordered, made of valid values and wide enough to draw.
@@ -60,6 +62,8 @@ void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels)
   FlushSubnormal(lo, limitLo);
   FlushSubnormal(hi, limitHi);
   WidenTinySpan(lo, hi, pixels, limitLo, limitHi);
+  // A widening at the upper limit goes past it; back inside where the limits have room for it.
+  if (hi - lo <= limitHi - limitLo) ShiftInto(lo, hi, limitLo, limitHi);
   FlushSubnormal(hi, limitHi);
   if (!(hi > lo)) hi = std::max(lo + 2 * DBL_MIN, std::nextafter(lo, DBL_MAX));
 }

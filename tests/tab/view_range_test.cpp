@@ -96,54 +96,46 @@ TEST(ViewRangeTest, ClampViewWidensZeroSpansAtAndBelowZero) {
 // back ordered and valid, and a second clamp keeps them: a saved session restores to the same view.
 TEST(ViewRangeTest, ClampViewRepairsReversedAndSubnormalBounds) {
   const ViewRange full{0, 100, 100, 0};
+  const ViewRange data{1, 100, 76, -29};
+  const ViewRange tiny{1, 100, 2.9e-49, -2.9e-49};
+  const ViewRange small{1, 100, 8.5e-15, -1.4e-15};
   const struct {
     const char* what;
-    ViewRange view;
+    ViewRange full, view;
   } cases[] = {
-      {"reversed tiny x below zero", {-2.0422003852e-301, -2.0422003887e-301, 1.6e-319, 1.78e-307}},
-      {"reversed inside", {60, 40, 20, 30}},
-      {"subnormal span above zero", {0, 3e-310, 3e-310, 0}},
-      {"tiny normal span at the smallest double", {DBL_MIN, 2 * DBL_MIN, 2 * DBL_MIN, DBL_MIN}},
+      {"reversed tiny x below zero", full, {-2.0422003852e-301, -2.0422003887e-301, 1.6e-319, 1.78e-307}},
+      {"reversed inside", full, {60, 40, 20, 30}},
+      {"subnormal span above zero", full, {0, 3e-310, 3e-310, 0}},
+      {"tiny normal span at the smallest double", full, {DBL_MIN, 2 * DBL_MIN, 2 * DBL_MIN, DBL_MIN}},
+      {"zero span below the data", data, {-2.04e-301, -2.04e-301, 61, -14}},
+      {"zero span inside the data", data, {50, 50, 5, 5}},
+      {"zero span at the upper limits", data, {100, 100, 76, 76}},
+      {"zero span at zero among tiny values", tiny, {1, 100, 0, 0}},
+      {"zero span far above small values", small, {1, 100, 5, 5}},
+      {"narrow span far above small values", small, {1, 100, 5, 4.9999999}},
   };
   for (const auto& c : cases) {
     for (const bool typed : {false, true}) {
       ViewRange v = c.view;
-      tab::ClampViewRange(v, full, typed, W, H);
+      tab::ClampViewRange(v, c.full, typed, W, H);
       EXPECT_TRUE(core::IsValidValue(v.xMin) && core::IsValidValue(v.xMax) && core::IsValidValue(v.yMin) &&
                   core::IsValidValue(v.yMax))
           << c.what;
       EXPECT_GT(v.xMax, v.xMin) << c.what;
       EXPECT_GT(v.yMax, v.yMin) << c.what;
+      // Inside the limits, which a typed y view may pass by 50 spans of the full range.
+      const double beyond = typed ? 50 * (c.full.yMax - c.full.yMin) : 0.0;
+      EXPECT_TRUE(v.xMin >= c.full.xMin && v.xMax <= c.full.xMax) << c.what;
+      EXPECT_TRUE(v.yMin >= c.full.yMin - beyond && v.yMax <= c.full.yMax + beyond) << c.what << " " << typed;
+      // A saved session restores to the same view, every time.
       ViewRange again = v;
-      tab::ClampViewRange(again, full, typed, W, H);
-      EXPECT_EQ(again, v) << c.what;
+      tab::ClampViewRange(again, c.full, typed, W, H);
+      EXPECT_EQ(again, v) << c.what << " " << typed;
     }
   }
   ViewRange reversed{60, 40, 20, 30};
   tab::ClampViewRange(reversed, full, false, W, H);
   EXPECT_EQ(reversed, (ViewRange{40, 60, 30, 20}));
-
-  // Views far from a range of tiny values: a zero span at zero widens at their scale and stays
-  // among them; one far above is shifted down without its span turning round in the rounding.
-  const struct {
-    ViewRange full, view;
-  } tinyCases[] = {
-      {{1, 100, 2.9e-49, -2.9e-49}, {1, 100, 0, 0}},
-      {{1, 100, 8.5e-15, -1.4e-15}, {1, 100, 5, 5}},
-      {{1, 100, 8.5e-15, -1.4e-15}, {1, 100, 5, 4.9999999}},
-  };
-  for (const auto& c : tinyCases) {
-    for (const bool typed : {false, true}) {
-      ViewRange v = c.view;
-      tab::ClampViewRange(v, c.full, typed, W, H);
-      EXPECT_GT(v.yMax, v.yMin) << c.view.yMax << " " << typed;
-      EXPECT_LE(std::fabs(v.yMax), 100 * std::fabs(c.full.yMax)) << c.view.yMax << " " << typed;
-      ViewRange again = v;
-      tab::ClampViewRange(again, c.full, typed, W, H);
-      EXPECT_NEAR(again.yMin, v.yMin, 4 * (v.yMax - v.yMin)) << c.view.yMax << " " << typed;
-      EXPECT_NEAR(again.yMax, v.yMax, 4 * (v.yMax - v.yMin)) << c.view.yMax << " " << typed;
-    }
-  }
 }
 
 // Views near the largest double: the minimal span must not overflow into an infinite bound.
