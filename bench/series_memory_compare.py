@@ -17,7 +17,9 @@
    against the series, beside the same filtering and subtraction in scipy in a fresh process.
    The goal of 4x is not met: the mean line's Gaussian (cut-off 1.43 million samples) goes
    through transforms of 2^24 points, and with results kept bit for bit their three arrays and
-   FFTW's twiddle factors need about 500 MB (measured 8.8x, scipy 12x; 14.7x before).
+   FFTW's twiddle factors need about 500 MB (measured 8.8x, scipy 12x; 14.7x before). The smallest
+   blocks overlap-save allows for that kernel (2^22 points) measured 4.65x, with the last bits of
+   every value changed, so 4x needs another method altogether.
 Exits 77 when numpy/scipy are missing. Usage: series_memory_compare.py BUILD_DIR [gui gauss raw
 rprofile]"""
 import os
