@@ -271,6 +271,7 @@ bool NamedAtomicFile::Commit() {
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
   AtomicFileWriter out(path);
+  out.Reserve(bytes.size());
   out.Write(bytes);
   return out.Commit();
 }
