@@ -70,10 +70,11 @@ void SGTabModel::Reset() {
 
 void SGTabModel::SetDefaultIndex(int n) {
   const auto count = static_cast<size_t>(std::max(n, 0));
-  // A fresh column: a long one gets its pages on all cores instead of fault by fault here.
-  if (m_indexX.capacity() < count) m_indexX = core::MakeLargeColumn(count, 0.0);
-  m_indexX.resize(count);
-  for (size_t i = 0; i < count; ++i) m_indexX[i] = static_cast<double>(i + 1);
+  // Room made ready on all cores for a long index, written once, instead of faulted in page by page
+  // and cleared before it is filled.
+  m_indexX.clear();
+  core::data_file_detail::PopulateLargeColumn(m_indexX, count);
+  for (size_t i = 0; i < count; ++i) m_indexX.push_back(static_cast<double>(i + 1));
   m_indexMap.Assign(m_indexX);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -183,14 +184,21 @@ TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
   }
 }
 
+// A fresh main window in the manual's language, its Documentation command given; the window stays
+// open while the caller looks at what the program did.
+std::unique_ptr<CSeriographDlg> TriggerDocumentation(const Manual& manual, RecordingUiServices& ui) {
+  core::SetCurrentLanguage(manual.language);
+  ui.records.clear();
+  auto window = std::make_unique<CSeriographDlg>(std::vector<std::wstring>{}, false);
+  window->OnInitDialog();
+  window->Menu().actions.at(kCmdDocumentation)->trigger();
+  return window;
+}
+
 TEST_F(MainWindowTest, DocumentationOpensTheManualOfTheCurrentLanguage) {
   for (const Manual& manual : kManuals) {
     SCOPED_TRACE(manual.pdf);
-    core::SetCurrentLanguage(manual.language);
-    ui_.records.clear();
-    CSeriographDlg window({}, false);
-    window.OnInitDialog();
-    window.Menu().actions.at(kCmdDocumentation)->trigger();
+    const auto window = TriggerDocumentation(manual, ui_);
     const auto urls = ui_.Calls(Call::Url);
     ASSERT_EQ(urls.size(), 1u);
     const QUrl url(QString::fromStdWString(urls[0].text));
@@ -208,11 +216,7 @@ TEST_F(MainWindowTest, AManualThatCannotBeOpenedIsNamedInAMessage) {
   ui_.openUrlResult = false;
   for (const Manual& manual : kManuals) {
     SCOPED_TRACE(manual.pdf);
-    core::SetCurrentLanguage(manual.language);
-    ui_.records.clear();
-    CSeriographDlg window({}, false);
-    window.OnInitDialog();
-    window.Menu().actions.at(kCmdDocumentation)->trigger();
+    const auto window = TriggerDocumentation(manual, ui_);
     const auto messages = ui_.Calls(Call::Message);
     ASSERT_EQ(messages.size(), 1u);
     const std::string text = platform::EncodeNarrowText(messages[0].text);
