@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cwctype>
@@ -69,20 +70,25 @@ std::wstring Trimmed(const std::wstring& text) {
   return text.substr(begin, end - begin);
 }
 
-// The lines of the file as ReadTextFileLines gives them with empty lines kept: decoded, trimmed,
-// and no extra empty line after a final line end.
+// The lines of the file with empty lines kept, decoded, and no extra empty line after a final line
+// end. Only the line end (LF and one CR before it) is cut: the lines after the two flags are file
+// names, whose leading and trailing blanks belong to the name and must reach the system unchanged.
 std::vector<std::wstring> IpcLines(const std::string& content) {
   std::vector<std::wstring> lines;
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
-    // The lines are file names (after the two flags): bytes that reach the system unchanged.
-    lines.push_back(Trimmed(platform::DecodePath(std::string_view(content).substr(start, end - start))));
+    size_t length = end - start;
+    if (end < content.size() && length > 0 && content[end - 1] == '\r') --length;
+    lines.push_back(platform::DecodePath(std::string_view(content).substr(start, length)));
     start = end + 1;
   }
   return lines;
 }
+
+// A name that a line of the message cannot carry: it holds a line end.
+bool CannotBeCarried(const std::wstring& file) { return file.find_first_of(L"\r\n") != std::wstring::npos; }
 
 bool HoldsNothingUnread(const std::string& content) {
   const std::wstring text = Trimmed(platform::DecodeNarrowText(content));
@@ -133,7 +139,7 @@ bool CheckIpcFolder(FolderUse use) {
 // Reads the file in one exclusive step; false when it could not be locked or read.
 bool ReadIpcFile(const std::wstring& path, std::string& content) {
   platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
-  return step.IsLocked() && step.Read(content);
+  return step.IsLocked() && step.Read(content, LongestIpcMessage());
 }
 
 // WriteIpcFile, retried while the file holds an unread message, up to patience.
@@ -169,10 +175,11 @@ struct Listener {
     {
       platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
       std::string content;
-      if (!step.IsLocked() || !step.Read(content)) {
+      if (!step.IsLocked() || !step.Read(content, LongestIpcMessage())) {
         WriteFailed();
         return false;
       }
+      const bool tooLong = content.size() > LongestIpcMessage();
       // Content that is exactly "0" is not written again: ten rewrites a second only wear the disk.
       if (content == "0" || (content.empty() && answered)) return false;
       if (!step.Replace("0")) {
@@ -183,6 +190,12 @@ struct Listener {
       warned = false;
       // An empty file answered for the first time held nothing that a writer is waiting behind.
       if (content.empty()) return false;
+      if (tooLong) {
+        core::Log("seriograph:ipc:message:too:long", core::LOG_WARNING)
+            << "A hand-off message longer than " << LongestIpcMessage()
+            << " bytes, more than a command line can hold, was refused." << std::endl;
+        return true;
+      }
       message = ParseIpcMessage(content);
     }
     if (message) {
@@ -212,6 +225,15 @@ struct Listener {
 
 }  // namespace
 
+// The most that a sender can write: every file of its command line took at least its bytes, a
+// terminating zero and a pointer of the argument space, more than its line in the message.
+std::size_t LongestIpcMessage() {
+  const long argumentSpace = sysconf(_SC_ARG_MAX);
+  constexpr std::size_t kFloor = 128 * 1024, kCeiling = 64 * 1024 * 1024;
+  const std::size_t space = argumentSpace > 0 ? static_cast<std::size_t>(argumentSpace) : kFloor;
+  return std::clamp(space, kFloor, kCeiling) + 16;  // + the two flag lines
+}
+
 std::string BuildIpcMessage(const std::vector<std::wstring>& files, bool update) {
   std::string message = "1\r\n";
   message += update ? "1\r\n" : "0\r\n";
@@ -223,7 +245,7 @@ std::optional<IpcMessage> ParseIpcMessage(const std::string& content) {
   std::vector<std::wstring> lines = IpcLines(content);
   if (lines.size() < 3) return std::nullopt;
   IpcMessage message;
-  message.update = lines[1] == L"1";
+  message.update = Trimmed(lines[1]) == L"1";
   message.files.assign(lines.begin() + 2, lines.end());
   return message;
 }
@@ -239,7 +261,7 @@ bool PrepareIpcFolder() { return CheckIpcFolder(FolderUse::Warn); }
 IpcWriteResult WriteIpcFile(const std::wstring& path, const std::string& text) {
   platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
   std::string content;
-  if (!step.IsLocked() || !step.Read(content)) {
+  if (!step.IsLocked() || !step.Read(content, LongestIpcMessage())) {
     WarnUnwritable(path);
     return IpcWriteResult::Failed;
   }
@@ -269,13 +291,23 @@ bool ProbeIpcListener(const std::wstring& ipcId) {
     std::string content;
     if (!ReadIpcFile(path, content)) continue;
     const std::vector<std::wstring> lines = IpcLines(content);
-    if (!lines.empty() && lines.front() == L"0") return true;
+    if (!lines.empty() && Trimmed(lines.front()) == L"0") return true;
   }
   return false;
 }
 
 bool SendFilesToIpcListener(const std::vector<std::wstring>& files, bool update, const std::wstring& ipcId) {
   if (ipcId.empty() || !CheckIpcFolder(FolderUse::Quiet)) return false;
+  // A name with a line end would arrive as two names, one of them perhaps another file: this
+  // instance opens the files itself instead, as when no listener takes them.
+  for (const std::wstring& file : files) {
+    if (CannotBeCarried(file)) {
+      core::Log("seriograph:ipc:handoff:name", core::LOG_NORMAL)
+          << "The file name \"" << file << "\" holds a line end, which a hand-off cannot carry: "
+          << "the files open in this instance's own window." << std::endl;
+      return false;
+    }
+  }
   const std::wstring path = GetIpcFilePath(ipcId);
   const std::string message = BuildIpcMessage(files, update);
   if (WriteWhenFree(path, message, kWriterPatience) != IpcWriteResult::Written) return false;
@@ -288,7 +320,8 @@ bool SendFilesToIpcListener(const std::vector<std::wstring>& files, bool update,
   // Never read: take it back, so that the caller's own window opens the files instead.
   platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
   std::string content;
-  if (step.IsLocked() && step.Read(content) && content != message) return true;  // read at the last moment
+  if (step.IsLocked() && step.Read(content, LongestIpcMessage()) && content != message)
+    return true;  // read at the last moment
   if (step.IsLocked()) step.Replace("");
   return false;
 }

@@ -37,9 +37,14 @@ struct IpcMessage {
   bool update = false;
 };
 std::string BuildIpcMessage(const std::vector<std::wstring>& files, bool update);
-// The message in the IPC file's content: lines trimmed, empty lines kept; nothing when it holds
-// fewer than three lines (a probe or an answer).
+// The message in the IPC file's content: the flag lines trimmed, the file names exactly as written
+// (only the line end cut), empty lines kept; nothing when it holds fewer than three lines (a probe
+// or an answer).
 std::optional<IpcMessage> ParseIpcMessage(const std::string& content);
+
+// The longest content the listener reads: what a sender's command line can hold. A longer one is
+// refused with a log line and answered like any other.
+std::size_t LongestIpcMessage();
 
 // <app data>/Seriograph/IPC
 std::wstring GetIpcFolder();

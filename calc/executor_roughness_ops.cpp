@@ -117,7 +117,10 @@ OperationOutcome WavinessProfile(ExecutorContext& context) {
 
   Iso4287Result parameters;
   bool ok = false;
-  ComputeIso4287Parameters(meanLine, lengths.totalMm(), lengths.sectionMm, parameters, ok);
+  // The waviness profile is the mean line of the roughness filter; no filter made a mean line of
+  // its own, so its heights are taken from its least-squares level.
+  ComputeIso4287Parameters(meanLine, lengths.totalMm(), lengths.sectionMm,
+                           HeightDatum::kLeastSquaresLevel, parameters, ok);
   // A report that cannot be computed is no failure: the result keeps the mean line.
   context.output = ok ? FormatWavinessReport(GetWavinessReportFormat(core::CurrentLanguage()),
                                              InvalidText(), parameters)
@@ -170,7 +173,11 @@ OperationOutcome RoughnessProfile(ExecutorContext& context) {
 
   Iso4287Result parameters;
   bool ok = false;
-  ComputeIso4287Parameters(result, lengths.totalMm(), lengths.sectionMm, parameters, ok);
+  // A filter's roughness profile is already measured from its mean line; without a filter the
+  // profile's least-squares level serves as the mean line.
+  const HeightDatum datum =
+      context.pInt(0) == kNoFilter ? HeightDatum::kLeastSquaresLevel : HeightDatum::kMeanLine;
+  ComputeIso4287Parameters(result, lengths.totalMm(), lengths.sectionMm, datum, parameters, ok);
   context.output = ok ? FormatRoughnessReport(core::CurrentLanguage(), InvalidText(), wavinessHeight,
                                               parameters)
                       : InvalidText();

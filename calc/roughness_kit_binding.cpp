@@ -1,6 +1,7 @@
 #include "calc/roughness_kit_binding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -76,6 +77,25 @@ std::vector<double> CallFilterExport(RoughnessModule module, const char* exportN
 }
 
 double SampleSpacing(double totalLength, std::size_t n) { return totalLength / static_cast<double>(n); }
+
+// The first start + count heights with the mean of the count heights from start taken out of those
+// (the heights before start are never read by the kit and stay). The mean is summed as differences
+// to the first evaluated height, so a level profile becomes exactly 0. A missing or non-finite
+// height is left for the kit to reject: levelling would turn the marker into an ordinary number.
+std::vector<double> LevelledOverEvaluation(std::span<const double> input, std::size_t start,
+                                           std::size_t count) {
+  std::vector<double> levelled(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(start + count));
+  const std::span<double> evaluated(levelled.data() + start, count);
+  const double reference = evaluated.front();
+  double sum = 0;
+  for (double z : evaluated) {
+    if (!(std::abs(z) < std::numeric_limits<double>::max())) return levelled;
+    sum += z - reference;
+  }
+  const double level = reference + sum / static_cast<double>(count);
+  for (double& z : evaluated) z -= level;
+  return levelled;
+}
 
 }  // namespace
 
@@ -192,7 +212,8 @@ std::vector<double> ComputeIso13565Parameters(std::span<const double> input, int
 }
 
 void ComputeIso4287Parameters(std::span<const double> input, double totalLengthMm,
-                              double startUpLengthMm, Iso4287Result& result, bool& ok) {
+                              double startUpLengthMm, HeightDatum datum, Iso4287Result& result,
+                              bool& ok) {
   ok = false;
   result = Iso4287Result{};
   const std::size_t n = input.size();
@@ -217,6 +238,12 @@ void ComputeIso4287Parameters(std::span<const double> input, double totalLengthM
   Iso4287Record record{};
   record.size = static_cast<int32_t>(sizeof(record));
   record.workBuffer = workBuffer.data();
+  std::vector<double> levelled;
+  if (datum == HeightDatum::kLeastSquaresLevel) {
+    levelled = LevelledOverEvaluation(input, static_cast<std::size_t>(startUpPoints),
+                                      static_cast<std::size_t>(d) * static_cast<std::size_t>(kSamplingLengthCount));
+    input = levelled;
+  }
   if (compute(input.data(), d, kSamplingLengthCount, startUpPoints, dx, &record, nullptr) != 0) return;
 
   result[Iso4287Result::kRa] = record.ra;

@@ -59,10 +59,20 @@ bool ApplyIso13565FilterInto(std::span<const double> input, double totalLengthMm
 std::vector<double> ComputeIso13565Parameters(std::span<const double> input, int startUpPoints,
                                               Iso13565Result& result, bool& ok);
 
+// What the heights handed to the ISO 4287 parameters are measured from. The standards take every
+// height from the mean line; a filtered profile (input minus the filter's mean line) already is
+// that. A profile that no filter levelled gets the least-squares level of its evaluation length
+// (its mean there) as the mean line.
+enum class HeightDatum {
+  kMeanLine,           // the heights as they stand
+  kLeastSquaresLevel,  // the mean of the evaluation length taken out first
+};
+
 // ISO 4287 parameters over five sampling lengths between a start-up and a run-off section:
 // c = int(startUpLengthMm / totalLengthMm * n) points per section, d = (n - 2c) / 5 points per
 // sampling length, dx = totalLengthMm / n. result is zeroed first and stays zero on failure.
 void ComputeIso4287Parameters(std::span<const double> input, double totalLengthMm,
-                              double startUpLengthMm, Iso4287Result& result, bool& ok);
+                              double startUpLengthMm, HeightDatum datum, Iso4287Result& result,
+                              bool& ok);
 
 }  // namespace calc

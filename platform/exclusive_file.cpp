@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -69,13 +70,15 @@ ExclusiveFileStep::~ExclusiveFileStep() {
   if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-bool ExclusiveFileStep::Read(std::string& content) {
+bool ExclusiveFileStep::Read(std::string& content, std::size_t maxBytes) {
   content.clear();
   if (fd_ < 0) return false;
   char buffer[4096];
   off_t offset = 0;
   for (;;) {
-    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
+    const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - content.size());
+    if (wanted == 0) return true;
+    const ssize_t n = ::pread(fd_, buffer, wanted, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;

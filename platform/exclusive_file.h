@@ -27,8 +27,9 @@ class ExclusiveFileStep {
   int Error() const { return error_; }
   bool IsLocked() const { return error_ == 0; }
 
-  // The whole content; false when it cannot be read.
-  bool Read(std::string& content);
+  // The whole content; false when it cannot be read. A file longer than maxBytes is read only to
+  // its first maxBytes + 1 bytes, so that the caller can tell it apart without holding it all.
+  bool Read(std::string& content, std::size_t maxBytes = std::string::npos - 1);
   // Replaces the whole content; false when it cannot be written.
   bool Replace(std::string_view content);
   // Removes the file while still holding its lock; false when that failed.

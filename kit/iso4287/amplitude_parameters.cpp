@@ -6,22 +6,12 @@
 
 namespace kit::iso4287 {
 
-double MeanHeightUm(std::span<const double> heightsUm) {
-  if (heightsUm.empty()) return 0;
-  // Summing the differences to the first height keeps a large offset out of the rounding, and
-  // makes the mean of a level profile exactly its level (so that its centred heights are 0).
-  const double reference = heightsUm.front();
-  double sum = 0;
-  for (double z : heightsUm) sum += z - reference;
-  return reference + sum / static_cast<double>(heightsUm.size());
-}
-
-AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm) {
+AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> heightsUm) {
   AmplitudeParameters p;
-  if (centredUm.empty()) return p;
+  if (heightsUm.empty()) return p;
   double sumAbs = 0, sum2 = 0, sum3 = 0, sum4 = 0;
-  double lowest = centredUm.front(), highest = centredUm.front();
-  for (double z : centredUm) {
+  double lowest = heightsUm.front(), highest = heightsUm.front();
+  for (double z : heightsUm) {
     const double z2 = z * z;
     sumAbs += std::fabs(z);
     sum2 += z2;
@@ -30,7 +20,7 @@ AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm
     lowest = std::min(lowest, z);
     highest = std::max(highest, z);
   }
-  const double n = static_cast<double>(centredUm.size());
+  const double n = static_cast<double>(heightsUm.size());
   p.raUm = sumAbs / n;
   const double meanSquare = sum2 / n;
   p.rqUm = std::sqrt(meanSquare);
@@ -44,11 +34,11 @@ AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm
   return p;
 }
 
-void ComputePeakAndValleyPerSamplingLength(std::span<const double> centredUm,
+void ComputePeakAndValleyPerSamplingLength(std::span<const double> heightsUm,
                                            std::size_t pointsPerSamplingLength,
                                            std::span<double> rpUm, std::span<double> rvUm) {
   for (std::size_t i = 0; i < rpUm.size() && i < rvUm.size(); ++i) {
-    const auto section = centredUm.subspan(i * pointsPerSamplingLength, pointsPerSamplingLength);
+    const auto section = heightsUm.subspan(i * pointsPerSamplingLength, pointsPerSamplingLength);
     const auto [lowest, highest] = std::minmax_element(section.begin(), section.end());
     // A section wholly below the mean line has no peak, one wholly above it no valley: their
     // height or depth is 0, never negative.

@@ -13,16 +13,13 @@ struct AmplitudeParameters {
   double rtUm = 0;   // highest minus lowest point
 };
 
-// Arithmetic mean of the heights (µm).
-double MeanHeightUm(std::span<const double> heightsUm);
-
-// Ra, Rq, Rsk, Rku and Rt of heights already taken relative to their mean.
-AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> centredUm);
+// Ra, Rq, Rsk, Rku and Rt of heights taken from the mean line.
+AmplitudeParameters ComputeAmplitudeParameters(std::span<const double> heightsUm);
 
 // Peak height (highest point) and valley depth (minus the lowest point) of each sampling length of
 // pointsPerSamplingLength points, 0 for a section without a peak (wholly below the mean line) or
 // without a valley (wholly above it); rpUm and rvUm take one entry per sampling length.
-void ComputePeakAndValleyPerSamplingLength(std::span<const double> centredUm,
+void ComputePeakAndValleyPerSamplingLength(std::span<const double> heightsUm,
                                            std::size_t pointsPerSamplingLength,
                                            std::span<double> rpUm, std::span<double> rvUm);
 

@@ -2,8 +2,11 @@
 //
 // Choices where the standard leaves room:
 // - The evaluation length is pointsPerSamplingLength * samplingLengthCount points from
-//   startPosition. Every parameter uses the heights relative to their mean over that length (the
-//   caller hands in a profile that is already filtered, so this mean line is a straight level).
+//   startPosition. Every height is taken as it stands: it is the height above the mean line, as
+//   ISO 4287 and ISO 21920-2 measure it. For a filtered profile the mean line is the filter's
+//   output, already taken away by the caller, so the kit removes no level of its own (removing the
+//   mean of the evaluation length a second time would shift Rsk, Rp and Rv). A caller whose
+//   profile no filter has levelled takes out its least-squares level before the call.
 // - Ra, Rq, Rsk, Rku and Rt are plain sums over the evaluated points (divided by their count).
 //   Rsk and Rku are the missing-value marker when Rq is 0.
 // - Per sampling length: Rp = highest height, Rv = minus the lowest height, each at least 0: a
@@ -35,7 +38,6 @@
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <vector>
 
 #include "amplitude_parameters.h"
 #include "kit/iso4287.h"
@@ -88,25 +90,21 @@ KIT_EXPORT int32_t fnciso4287(const double* heights, int32_t pointsPerSamplingLe
   for (double z : evaluated)
     if (z == kMissingValue || !std::isfinite(z)) return kIso4287MissingValue;
 
-  const double meanUm = MeanHeightUm(evaluated);
-  std::vector<double> centred(evaluated.size());
-  for (std::size_t i = 0; i < evaluated.size(); ++i) centred[i] = evaluated[i] - meanUm;
-
-  const AmplitudeParameters amplitude = ComputeAmplitudeParameters(centred);
+  const AmplitudeParameters amplitude = ComputeAmplitudeParameters(evaluated);
 
   const auto sections = static_cast<std::size_t>(samplingLengthCount);
   const std::span<double> rz(record->workBuffer, sections);
   const std::span<double> rp(record->workBuffer + sections, sections);
   const std::span<double> rv(record->workBuffer + 2 * sections, sections);
-  ComputePeakAndValleyPerSamplingLength(centred, static_cast<std::size_t>(pointsPerSamplingLength),
+  ComputePeakAndValleyPerSamplingLength(evaluated, static_cast<std::size_t>(pointsPerSamplingLength),
                                         rp, rv);
   for (std::size_t i = 0; i < sections; ++i) rz[i] = rp[i] + rv[i];
 
-  const SlopeParameters slope = ComputeSlopeParameters(centred, dxMm);
+  const SlopeParameters slope = ComputeSlopeParameters(evaluated, dxMm);
 
   const double rzMeanUm = Mean(rz);
   const ProfileElements elements =
-      FindProfileElements(centred, kHeightDiscriminationOfRz * rzMeanUm,
+      FindProfileElements(evaluated, kHeightDiscriminationOfRz * rzMeanUm,
                           kWidthDiscriminationOfSamplingLength * pointsPerSamplingLength);
 
   record->pointsPerSamplingLength = pointsPerSamplingLength;

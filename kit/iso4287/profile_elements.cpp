@@ -48,12 +48,12 @@ double Extreme(bool peak, double zUm) { return peak ? zUm : -zUm; }
 
 }  // namespace
 
-ProfileElements FindProfileElements(std::span<const double> centredUm, double minHeightUm,
+ProfileElements FindProfileElements(std::span<const double> heightsUm, double minHeightUm,
                                     double minWidthPoints) {
   ProfileElements result;
-  const std::size_t n = centredUm.size();
+  const std::size_t n = heightsUm.size();
   if (n < 2) return result;
-  const double* z = centredUm.data();
+  const double* z = heightsUm.data();
 
   RunDiscriminator discriminator(minHeightUm, minWidthPoints);
   Run current;

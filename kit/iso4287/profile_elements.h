@@ -18,7 +18,7 @@ struct ProfileElements {
 // that falls short is absorbed by the run before it (dropped at the very start), and two kept runs
 // of the same kind that then meet are joined. An element is a kept peak and the kept valley after
 // it, both bounded by crossings: runs cut by either end of the profile are never counted.
-ProfileElements FindProfileElements(std::span<const double> centredUm, double minHeightUm,
+ProfileElements FindProfileElements(std::span<const double> heightsUm, double minHeightUm,
                                     double minWidthPoints);
 
 }  // namespace kit::iso4287

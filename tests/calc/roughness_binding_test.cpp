@@ -220,7 +220,7 @@ TEST_F(RoughnessBindingTest, Iso4287RecordMapsFieldByField) {
   Iso4287Result result;
   result.values.fill(-1.0);
   bool ok = false;
-  ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, result, ok);
+  ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, HeightDatum::kMeanLine, result, ok);
   ASSERT_TRUE(ok);
   const double expectedHead[] = {32.125, 48.125, 24.125, 40.125, 64.125, 80.125,
                                  96.125, 104.125, 112.125, 120.125, 128.125, 136.125};
@@ -249,7 +249,8 @@ TEST_F(RoughnessBindingTest, Iso4287SectionsFromTheLengths) {
   for (const auto& c : cases) {
     Iso4287Result result;
     bool ok = false;
-    ComputeIso4287Parameters(std::vector<double>(c.n, 0.5), c.totalMm, c.startUpMm, result, ok);
+    ComputeIso4287Parameters(std::vector<double>(c.n, 0.5), c.totalMm, c.startUpMm,
+                             HeightDatum::kMeanLine, result, ok);
     ASSERT_TRUE(ok) << c.n;
     const FakeKitCall& call = Last(iso4287_);
     EXPECT_EQ(call.startPosition, c.c) << c.n;
@@ -283,7 +284,7 @@ TEST_F(RoughnessBindingTest, KitFailuresGiveNoResult) {
   Iso4287Result profile;
   profile.values.fill(3.0);
   ok = true;
-  ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, profile, ok);
+  ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, HeightDatum::kMeanLine, profile, ok);
   EXPECT_FALSE(ok);
   for (double v : profile.values) EXPECT_EQ(v, 0.0);
   EXPECT_TRUE(sink_.Messages().empty()) << "failed calls are not logged";
@@ -299,7 +300,7 @@ TEST_F(RoughnessBindingTest, NothingToEvaluateFailsBeforeTheKitIsAsked) {
     iso4287_.Get<FakeKitSetLengthAnswerFunction>("fakekit_set_length_answer")(answer);
     Iso4287Result result;
     bool ok = true;
-    ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, result, ok);
+    ComputeIso4287Parameters(Ramp(100), 10.0, 1.0, HeightDatum::kMeanLine, result, ok);
     EXPECT_FALSE(ok) << answer;
   }
   EXPECT_EQ(Last(iso4287_).calls, calls4287) << "no computing call after a bad length query";
@@ -309,7 +310,7 @@ TEST_F(RoughnessBindingTest, NothingToEvaluateFailsBeforeTheKitIsAsked) {
   for (double startUp : {5.0, 4.9, -1.0}) {
     Iso4287Result result;
     bool ok = true;
-    ComputeIso4287Parameters(Ramp(100), 10.0, startUp, result, ok);
+    ComputeIso4287Parameters(Ramp(100), 10.0, startUp, HeightDatum::kMeanLine, result, ok);
     EXPECT_FALSE(ok) << startUp;
   }
   EXPECT_EQ(Last(iso4287_).lengthQueries, queries + 2);
@@ -353,7 +354,7 @@ TEST(RoughnessMissingModules, EveryRoutineFailsAndLogsOncePerCall) {
     EXPECT_EQ(CountModuleNotFound(sink, L"libiso13565.so"), 2 * call);
 
     Iso4287Result profile;
-    ComputeIso4287Parameters(input, 4.0, 0.5, profile, ok);
+    ComputeIso4287Parameters(input, 4.0, 0.5, HeightDatum::kMeanLine, profile, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(CountModuleNotFound(sink, L"libiso4287.so"), call);
   }
@@ -392,7 +393,7 @@ TEST(RoughnessMissingExports, FailAndNameTheModuleAndExport) {
   EXPECT_TRUE(ComputeIso13565Parameters(input, 2, material, ok).empty());
   EXPECT_FALSE(ok);
   Iso4287Result profile;
-  ComputeIso4287Parameters(input, 4.0, 0.5, profile, ok);
+  ComputeIso4287Parameters(input, 4.0, 0.5, HeightDatum::kMeanLine, profile, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(CountModuleNotFound(sink, L"libiso13565.so: it has no export fnciso13565_1"), 1);
   EXPECT_EQ(CountModuleNotFound(sink, L"libiso13565.so: it has no export fnciso13565_2"), 1);

@@ -63,24 +63,31 @@ double ExpectedRoughness(double x) {
   return Roughness(x) + (1 - GaussianTransmission(kWavinessWavelengthMm)) * Waviness(x);
 }
 
-// ISO 4287 amplitude parameters of z over the five sampling lengths, heights from their mean.
+// ISO 4287 amplitude parameters of z over the five sampling lengths. The roughness profile's
+// heights are taken from the filter's mean line as they stand; the waviness profile, whose mean
+// line no filter made, is taken from its mean over the evaluation length.
+enum class Datum { kAsTheyStand, kMeanOfEvaluation };
 struct Amplitudes {
-  double a = 0, q = 0, t = 0, z = 0, p = 0, v = 0;
+  double a = 0, q = 0, t = 0, z = 0, p = 0, v = 0, sk = 0;
 };
-Amplitudes AmplitudesOf(double (*z)(double)) {
+Amplitudes AmplitudesOf(double (*z)(double), Datum datum) {
   std::vector<double> h;
   for (std::size_t i = kStartUp; i < kStartUp + 5 * kSection; ++i) h.push_back(z(static_cast<double>(i) * kDxMm));
   double mean = 0;
-  for (double v : h) mean += v;
-  mean /= static_cast<double>(h.size());
+  if (datum == Datum::kMeanOfEvaluation) {
+    for (double v : h) mean += v;
+    mean /= static_cast<double>(h.size());
+  }
   Amplitudes out;
   for (double& v : h) {
     v -= mean;
     out.a += std::fabs(v);
     out.q += v * v;
+    out.sk += v * v * v;
   }
   out.a /= static_cast<double>(h.size());
   out.q = std::sqrt(out.q / static_cast<double>(h.size()));
+  out.sk /= static_cast<double>(h.size()) * out.q * out.q * out.q;
   out.t = *std::max_element(h.begin(), h.end()) - *std::min_element(h.begin(), h.end());
   for (std::size_t k = 0; k < 5; ++k) {
     const auto first = h.begin() + static_cast<std::ptrdiff_t>(k * kSection);
@@ -135,7 +142,7 @@ TEST_F(RoughnessProfileTest, RoughnessProfileOfTheSyntheticProfile) {
   for (std::size_t i = kStartUp; i < kN - kStartUp; i += 97)
     EXPECT_NEAR(r[i], ExpectedRoughness(static_cast<double>(i) * kDxMm), 1e-3) << i;
 
-  const Amplitudes expected = AmplitudesOf(ExpectedRoughness);
+  const Amplitudes expected = AmplitudesOf(ExpectedRoughness, Datum::kAsTheyStand);
   const double kShownPrecision = 0.002;  // the report's three decimals and the filter's residue
   EXPECT_NEAR(Shown(report, L"Ra"), expected.a, kShownPrecision);
   EXPECT_NEAR(Shown(report, L"Rq"), expected.q, kShownPrecision);
@@ -146,7 +153,10 @@ TEST_F(RoughnessProfileTest, RoughnessProfileOfTheSyntheticProfile) {
   // And what a sine of amplitude 1 should give.
   EXPECT_NEAR(Shown(report, L"Ra"), 2 / kPi, 0.003);
   EXPECT_NEAR(Shown(report, L"Rq"), 1 / std::sqrt(2.0), 0.002);
-  EXPECT_NEAR(Shown(report, L"Rsk"), 0.0, 0.002);
+  // The residue of the waviness, 0.0027 µm at most, lifts the heights a little above the mean line
+  // over the evaluation length: that skews the sine (0.008), since nothing takes it out again.
+  EXPECT_NEAR(Shown(report, L"Rsk"), expected.sk, 0.002);
+  EXPECT_GT(expected.sk, 0.005);
   EXPECT_NEAR(Shown(report, L"Rku"), 1.5, 0.002);
   EXPECT_NEAR(Shown(report, L"Rsm"), kRoughnessWavelengthMm, 0.0003);
   EXPECT_NEAR(Shown(report, L"Rc"), 2.0, 0.01);
@@ -183,7 +193,7 @@ TEST_F(RoughnessProfileTest, WavinessProfileOfTheSyntheticProfile) {
   for (std::size_t i = kStartUp; i < kN - kStartUp; i += 97)
     EXPECT_NEAR(w[i], ExpectedMeanLine(static_cast<double>(i) * kDxMm), 1e-3) << i;
 
-  const Amplitudes expected = AmplitudesOf(ExpectedMeanLine);
+  const Amplitudes expected = AmplitudesOf(ExpectedMeanLine, Datum::kMeanOfEvaluation);
   const double kShownPrecision = 0.003;
   EXPECT_NEAR(Shown(report, L"Wt"), expected.t, kShownPrecision);
   EXPECT_NEAR(Shown(report, L"Wa"), expected.a, kShownPrecision);

@@ -85,6 +85,24 @@ TEST(Iso4287, SampledSineGivesTheAnalyticValues) {
   EXPECT_NEAR(r.rpc, 10 / wavelengthMm, 1e-9);
 }
 
+// Heights are measured from the mean line the caller's filter made, as they stand: a sine lifted
+// 0.5 above that line keeps the lift in Rp, Rv, Ra and Rsk (no mean of its own is taken out).
+TEST(Iso4287, HeightsAreTakenAsTheyStand) {
+  const double amplitude = 2.0, lift = 0.5;
+  const int period = 100, perSamplingLength = 2 * period, sections = 5;
+  std::vector<double> z(sections * perSamplingLength);
+  for (int k = 0; k < sections * perSamplingLength; ++k) z[k] = lift + amplitude * std::sin(2 * kPi * k / period);
+  const Evaluation e = Evaluate(z, perSamplingLength, sections, 0, 0.001);
+  ASSERT_EQ(e.code, 0);
+  const double meanSquare = lift * lift + amplitude * amplitude / 2;
+  EXPECT_NEAR(e.record.rp, amplitude + lift, 1e-12);
+  EXPECT_NEAR(e.record.rv, amplitude - lift, 1e-12);
+  EXPECT_NEAR(e.record.rt, 2 * amplitude, 1e-12);
+  EXPECT_NEAR(e.record.rq, std::sqrt(meanSquare), 1e-12);
+  // mean (l + s)^3 = l^3 + 3 l A^2 / 2
+  EXPECT_NEAR(e.record.rsk, (lift * lift * lift + 1.5 * lift * amplitude * amplitude) / std::pow(meanSquare, 1.5), 1e-12);
+}
+
 // The slope of a sampled sine: the seven-point formula is exact to about theta^6 / 140 (theta the
 // phase step), far below what a three-point difference (theta^2 / 6) would give. The phase is
 // chosen so that the six points without a slope (three at each end) hold, like the others, half
@@ -218,7 +236,8 @@ TEST(Iso4287, SectionWithoutValleyOrPeakCountsItAsZero) {
 }
 
 TEST(Iso4287, FlatProfileLeavesTheRatiosMissing) {
-  const std::vector<double> z(100, 4.2);
+  // Level on the mean line: the roughness profile of a plane after its filter.
+  const std::vector<double> z(100, 0.0);
   const Evaluation e = Evaluate(z, 20, 5, 0, 0.01);
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(e.record.ra, 0);

@@ -79,8 +79,8 @@ def profile_elements(z, min_height, min_width_points):
 
 
 def iso4287(heights, d, nsl, c, dx_mm):
+    # Heights from the mean line as they stand: the kit takes out no level of its own.
     z = np.asarray(heights[c:c + d * nsl], dtype=np.float64)
-    z = z - z.mean()
     rq = np.sqrt(np.mean(z ** 2))
     sections = z.reshape(nsl, d)
     # A section without a peak (or valley) counts it as 0.
@@ -147,12 +147,13 @@ def smooth(noise, width):
 def make_profiles():
     rng = np.random.default_rng(4287)
     profiles = []
-    # Ground-like: smoothed noise with small ripples (the discrimination limits matter), an offset
-    # (the mean must be taken out) and a remainder after the run-off section.
+    # Ground-like: smoothed noise with small ripples (the discrimination limits matter), a small
+    # offset from the mean line (which must stay in the heights) and a remainder after the run-off
+    # section.
     d, nsl, c = 240, 5, 60
     n = 2 * c + d * nsl + 3
     x = np.arange(n)
-    z = 3.0 + smooth(rng.normal(0, 1.5, n), 9) + 0.15 * np.sin(2 * np.pi * x / 7.3)
+    z = 0.2 + smooth(rng.normal(0, 1.5, n), 9) + 0.15 * np.sin(2 * np.pi * x / 7.3)
     profiles.append(("ground", z, d, nsl, c, 0.8 / d))
     # Plateau-like: tops cut flat at 1.6 µm and heights on a 0.05 µm grid, so the material-ratio
     # curve holds long runs of equal heights (ties in the sort, the secant and Mr1/Mr2).
