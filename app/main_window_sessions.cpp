@@ -97,10 +97,14 @@ void CSeriographDlg::RestoreState(const SessionSnapshot& session) {
 }
 
 void CSeriographDlg::RestoreSnapshot(const SessionSnapshot& session) {
-  // A snapshot does not carry live updating: the tabs that follow a file end it with their pages.
+  // A snapshot does not carry live updating: the tabs that follow a file end it with their pages,
+  // at once rather than when the pages are deleted, which the warning's own event loop delays.
   std::vector<std::wstring> followed;
-  for (const auto& page : m_pages)
-    if (page->Model().m_updating) followed.push_back(page->Model().m_fileName);
+  for (CSGTabDialog* page : m_pages) {
+    if (!page->Model().m_updating) continue;
+    followed.push_back(page->Model().m_fileName);
+    page->SignalStopUpdating();
+  }
   setUpdatesEnabled(false);
   RestoreState(session);
   setUpdatesEnabled(true);

@@ -209,7 +209,7 @@ TEST_F(TabViewTest, AGridLabelOnTheZeroLineReadsZero) {
       {"y 0.6 .. -0.2, three labels", 0.6, -0.2, 1, 0, 2, 3, L"0"},  // 0.6 + (-0.8) * 3 / 4 = -1.11e-16
       {"y 0.1 .. -0.2, two labels", 0.1, -0.2, 1, 0, 0, 2, L"0"},   // -1.39e-17
       {"x shifted onto zero by the offset", 1, 4001, 0.1, -200.1, 1, 3, L"0"},
-      {"a small value that is no rest stays", 1, -0.001, 1, 0, 0, 1, L"-0.0005"},
+      {"a small value that is no rest stays", 1, -1.002, 1, 0, 0, 1, L"-0.001"},
       {"its neighbour keeps its value", 0.6, -0.2, 1, 0, 1, 3, L"0.2"},
   };
   for (const Case& c : cases) {
