@@ -36,6 +36,7 @@
 #include "core/regular_file.h"
 #include "core/utilities.h"
 #include "core/version_line.h"
+#include "tab/folder_listing.h"
 #include "tab/widgets/tab_dialog.h"
 
 namespace {
@@ -434,7 +435,12 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   std::wstring withSeparator = folder;
   if (withSeparator.back() != L'/' && withSeparator.back() != L'\\') withSeparator += L'/';
   std::vector<std::wstring> files;
-  if (!ListRegularFiles(withSeparator, files)) return;
+  int error = 0;
+  if (!ListRegularFiles(withSeparator, files, &error)) {
+    // The tabs stay as they were, and the user learns which folder failed and why.
+    tab::WarnFolderUnreadable(folder, error);
+    return;
+  }
 
   PushUndoState();
   core::GetDisplayDataset().AddRecentFolder(withSeparator);

@@ -39,17 +39,20 @@ bool IsExistingFolder(const std::wstring& path) {
   return stat(core::NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ListRegularFiles(const std::wstring& folder, std::vector<std::wstring>& paths) {
+bool ListRegularFiles(const std::wstring& folder, std::vector<std::wstring>& paths, int* errorNumber) {
   namespace fs = std::filesystem;
   paths.clear();
+  if (errorNumber) *errorNumber = 0;
   std::error_code error;
-  fs::directory_iterator it(fs::path(core::NativePath(folder)), error);
-  if (error) return false;
   std::vector<std::string> names;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
+  for (fs::directory_iterator it(fs::path(core::NativePath(folder)), error), end; !error && it != end; it.increment(error)) {
     std::error_code statusError;
     if (it->is_regular_file(statusError)) names.push_back(it->path().filename().string());
+  }
+  // A listing that stopped half-way would open part of the folder as if it were all of it.
+  if (error) {
+    if (errorNumber) *errorNumber = error.value();
+    return false;
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) paths.push_back(folder + platform::DecodePath(name));

@@ -23,6 +23,7 @@ PendingDispatch ClassifyPendingFiles(const std::vector<std::wstring>& pending,
 // True when path names an existing folder (following links).
 bool IsExistingFolder(const std::wstring& path);
 
-// The regular files of a folder, sorted by name as bytes; false when the folder cannot be read.
-// Other entries (folders, pipes, devices) are left out: reading a pipe would block the window.
-bool ListRegularFiles(const std::wstring& folder, std::vector<std::wstring>& paths);
+// The regular files of a folder, sorted by name as bytes; false when the folder cannot be read
+// (wholly), with the cause's errno in errorNumber when one is given. Other entries (folders, pipes,
+// devices) are left out: reading a pipe would block the window.
+bool ListRegularFiles(const std::wstring& folder, std::vector<std::wstring>& paths, int* errorNumber = nullptr);

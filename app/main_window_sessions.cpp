@@ -14,6 +14,7 @@
 #include "core/utilities.h"
 #include "platform/text_codec.h"
 #include "tab/tab_state.h"
+#include "tab/value_text.h"
 #include "tab/widgets/tab_dialog.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kStringLoadSessionMenu = 9012;
 constexpr int kStringSaveSessionAsMenu = 9014;
 constexpr int kStringSessionDamaged = 9060;
 constexpr int kStringSessionTooLarge = 9061;
+constexpr int kStringUpdatingEndedByRestore = 9140;
 constexpr wchar_t kSessionExtension[] = L"sgs";
 constexpr wchar_t kProductName[] = L"Seriograph";
 constexpr size_t kMaxCaptionLength = 998;
@@ -95,10 +97,22 @@ void CSeriographDlg::RestoreState(const SessionSnapshot& session) {
 }
 
 void CSeriographDlg::RestoreSnapshot(const SessionSnapshot& session) {
+  // A snapshot does not carry live updating: the tabs that follow a file end it with their pages,
+  // at once rather than when the pages are deleted, which the warning's own event loop delays.
+  std::vector<std::wstring> followed;
+  for (CSGTabDialog* page : m_pages) {
+    if (!page->Model().m_updating) continue;
+    followed.push_back(page->Model().m_fileName);
+    page->SignalStopUpdating();
+  }
   setUpdatesEnabled(false);
   RestoreState(session);
   setUpdatesEnabled(true);
   update();
+  for (const std::wstring& file : followed) {
+    core::Log("seriog:update:tab:replaced", core::LOG_WARNING)
+        << tab::ReplacePlaceholder(core::LoadLocalizedString(kStringUpdatingEndedByRestore), L"%s", file) << std::endl;
+  }
 }
 
 void CSeriographDlg::SetTabText(int index, const std::wstring& text) {

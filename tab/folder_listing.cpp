@@ -4,15 +4,38 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/localized_string.h"
+#include "core/log.h"
 #include "core/utilities.h"
 #include "platform/text_codec.h"
 
 namespace tab {
+namespace {
+
+constexpr int kStringFolderUnreadable = 9141;
+
+// Both placeholders in one pass, so that a "%s" inside the folder's name stays as it is.
+std::wstring FillTwoPlaceholders(const std::wstring& format, const std::wstring& first, const std::wstring& second) {
+  std::wstring out;
+  int filled = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (filled < 2 && format.compare(i, 2, L"%s") == 0) {
+      out += filled++ == 0 ? first : second;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 FolderListing ListFolderFiles(const std::wstring& path) {
   FolderListing listing;
   const size_t separator = path.find_last_of(L"/\\");
   const std::wstring folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+  listing.folder = folder.empty() ? std::wstring(L".") : folder;
   const std::string currentName = core::NativePath(separator == std::wstring::npos ? path : path.substr(separator + 1));
 
   std::vector<std::string> names;
@@ -23,12 +46,26 @@ FolderListing ListFolderFiles(const std::wstring& path) {
     if (it->is_directory(typeError)) continue;
     names.push_back(it->path().filename().string());
   }
+  // A listing that stopped half-way would step past files that are there.
+  if (error) {
+    listing.error = error.value();
+    return listing;
+  }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (name == currentName) listing.current = static_cast<long>(listing.paths.size());
     listing.paths.push_back(folder + platform::DecodePath(name));
   }
   return listing;
+}
+
+std::wstring FolderUnreadableMessage(const std::wstring& folder, int errorNumber) {
+  return FillTwoPlaceholders(core::LoadLocalizedString(kStringFolderUnreadable), folder,
+                             platform::DecodeNarrowText(core::ErrorText(errorNumber)));
+}
+
+void WarnFolderUnreadable(const std::wstring& folder, int errorNumber) {
+  core::Log("seriograph:folder:read:failed", core::LOG_WARNING) << FolderUnreadableMessage(folder, errorNumber) << std::endl;
 }
 
 }  // namespace tab

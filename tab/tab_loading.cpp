@@ -221,6 +221,10 @@ void SGTabModel::OnNextFile() {
   if (!HasFile()) return;
   const std::wstring previous = m_fileName;
   const FolderListing listing = ListFolderFiles(previous);
+  if (listing.error != 0) {
+    WarnFolderUnreadable(listing.folder, listing.error);
+    return;
+  }
   if (listing.current < 0) return;
   bool failed = false;
   for (size_t i = static_cast<size_t>(listing.current) + 1; i < listing.paths.size(); ++i) {
@@ -236,6 +240,10 @@ void SGTabModel::OnPreviousFile() {
   if (!HasFile()) return;
   const std::wstring previous = m_fileName;
   const FolderListing listing = ListFolderFiles(previous);
+  if (listing.error != 0) {
+    WarnFolderUnreadable(listing.folder, listing.error);
+    return;
+  }
   bool failed = false;
   for (long i = listing.current - 1; i >= 0; --i) {
     bool refused = false;

@@ -126,6 +126,11 @@ void SGTabModel::AddSeries(core::SampleBuffer samples, std::wstring name) {
   AppendListRow(m_rawSeries.size() - 1);
   UpdateHeaderCheck();
   if (m_host) m_host->SeriesRowsChanged();
+  // The pass measures the full ranges over the samples its view covers, then shows the full x range:
+  // a zoomed view (or the bounds of the index before this series changed it) would build the full
+  // y range, and the statistics shown under the whole x range, from part of the samples.
+  m_viewXMin = m_indexX.empty() ? 0.0 : m_indexX.front();
+  m_viewXMax = m_indexX.empty() ? 0.0 : m_indexX.back();
   UpdateStatistics(true);
   UpdateCursor(false, true);
 }
@@ -208,6 +213,8 @@ void SGTabModel::RemoveSeries(unsigned i) {
   UpdateStatistics(true);
   SetView(saved);
   ClampView(false);
+  // The measuring pass described the whole x range; the list describes the view that stays.
+  if (XToIndex(m_viewXMin) != m_visibleFirst || XToIndex(m_viewXMax) != m_visibleLast) UpdateStatistics(false);
   // The removed series may have been the one that was shaded.
   UpdateRoughnessMarks();
   if (m_host) m_host->Redraw();

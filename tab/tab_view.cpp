@@ -265,12 +265,11 @@ std::wstring SGTabModel::RangeEditText(RangeEdit edit) const {
 }
 
 std::wstring SGTabModel::XGridLabelText(int i, int count) const {
-  const double x = m_viewXMin + (m_viewXMax - m_viewXMin) * (i + 1) / (count + 1);
-  return FormatValue(x * m_xScale + m_xOffset, true);
+  return FormatValue(GridLabelValue(m_viewXMin, m_viewXMax, i, count, m_xScale, m_xOffset), true);
 }
 
 std::wstring SGTabModel::YGridLabelText(int i, int count) const {
-  return FormatValue(m_viewYMax + (m_viewYMin - m_viewYMax) * (i + 1) / (count + 1), false);
+  return FormatValue(GridLabelValue(m_viewYMax, m_viewYMin, i, count), false);
 }
 
 void SGTabModel::UpdateAxisLabels() {

@@ -70,6 +70,14 @@ void FitInto(double& lo, double& hi, double limitLo, double limitHi, int pixels)
 
 }  // namespace
 
+double GridLabelValue(double from, double to, int i, int count, double scale, double offset) {
+  const double scaled = (from + (to - from) * (i + 1) / (count + 1)) * scale;
+  const double value = scaled + offset;
+  // Each step rounds to the last place of its largest term; a few hundred such places cover them all.
+  const double largest = std::max({std::fabs(from * scale), std::fabs(to * scale), std::fabs(scaled), std::fabs(offset)});
+  return std::isfinite(largest) && std::fabs(value) <= 256.0 * DBL_EPSILON * largest ? 0.0 : value;
+}
+
 double TwoDigitStep(double span) { return std::pow(10.0, std::floor(std::log10(std::fabs(span))) - 1.0); }
 
 void RoundViewRange(double& ymax, double& ymin, double& xmin, double& xmax, bool wholeNumberX) {

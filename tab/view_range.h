@@ -24,6 +24,11 @@ double TwoDigitStep(double span);
 // column, in any unit) they are rounded like the y bounds.
 void RoundViewRange(double& ymax, double& ymin, double& xmin, double& xmax, bool wholeNumberX = true);
 
+// Grid label i of count between the bounds from and to, at (i + 1) / (count + 1) of the way, shown
+// as value * scale + offset. A result that is zero within the rounding of these terms is exactly 0,
+// so the label on the zero line reads "0" and not "1.11e-16".
+double GridLabelValue(double from, double to, int i, int count, double scale = 1.0, double offset = 0.0);
+
 // Keeps view inside full, spans kept: invalid bounds take their full bound, x is shifted into the
 // full x range, y into the full y range, or with typed into up to 50 full spans beyond it. A span
 // too small for the plot's pixels (widthPx, heightPx) against the bounds' larger magnitude is

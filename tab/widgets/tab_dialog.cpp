@@ -363,6 +363,8 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
       case core::SGOptions::eGridSectionsX:
       case core::SGOptions::eGridSectionsY:
         CreateGridLabels(m_model->m_shade);
+        // The plot draws its grid lines from the option when it paints: the new lines show at once.
+        m_plot->update();
         break;
       case core::SGOptions::eHideGridLabels: {
         const bool hide = Option(core::SGOptions::eHideGridLabels) != 0;

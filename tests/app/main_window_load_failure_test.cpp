@@ -1,5 +1,6 @@
 // Files that give nothing to show, opened in the window from the command line and through Open
 // File: each failed load names the file and the cause in a warning box, and the window goes on.
+// The same for folders that cannot be read, through Open Folder and the recent folders.
 #include <QAction>
 #include <QUrl>
 #include <QTabBar>
@@ -7,14 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <iostream>
 
 #include "app/local_file_url.h"
 #include "app/main_window.h"
 #include "app/menus.h"
+#include "core/utilities.h"
 #include "platform/recording_message_sink.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -121,6 +127,70 @@ TEST_F(MainWindowLoadFailureTest, NamesThatAreNotUtf8OpenFromTheCommandLineAndFr
   EXPECT_TRUE(LoadWarnings().empty());
   EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
   EXPECT_EQ(window.TabPage(1)->Model().m_rawSeries.size(), 2u);
+}
+
+// Mode 0311: the folder can be passed through but not listed. Root lists it all the same, so a test
+// run as root checks that case in a run of this test as the user nobody (below).
+TEST_F(MainWindowLoadFailureTest, FoldersThatCannotBeReadAreNamedWithTheirCause) {
+  ASSERT_EQ(mkdir((temp_ / "locked").c_str(), 0700), 0);
+  testing_support::WriteFileBytes(temp_ / "locked/inside.txt", "1 2\n3 4\n");
+  ASSERT_EQ(chmod((temp_ / "locked").c_str(), 0311), 0);
+  // Readable again at the end, so that the temporary folder can be removed by any user.
+  struct Unlock {
+    std::string path;
+    ~Unlock() { chmod(path.c_str(), 0700); }
+  } unlock{temp_ / "locked"};
+  testing_support::WriteFileBytes(temp_ / "plain", "1 2\n3 4\n");
+  struct Case {
+    const char* what;
+    std::string folder;
+    int error;
+    bool fromRecentList;
+  };
+  const Case cases[] = {
+      {"removed since it was chosen", temp_ / "gone/", ENOENT, false},
+      {"removed since it entered the recent list", temp_ / "gone/", ENOENT, true},
+      {"a file where the folder was", temp_ / "plain/", ENOTDIR, true},
+      {"no read permission (mode 0311)", temp_ / "locked/", EACCES, false},
+  };
+  CSeriographDlg window({WriteDataFile("shown.txt")}, false);
+  window.OnInitDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.error == EACCES && geteuid() == 0) continue;
+    sink_.Clear();
+    const std::wstring folder = Wide(c.folder);
+    if (c.fromRecentList) {
+      core::GetDisplayDataset().AddRecentFolder(folder);
+      window.OnRecentFolder(0);
+    } else {
+      ui_.folders.push_back(folder);
+      window.Menu().actions.at(kCmdOpenFolder)->trigger();
+    }
+    std::vector<std::wstring> warnings;
+    for (const auto& m : sink_.Messages())
+      if (m.instruction == L"Warning: seriograph:folder:read:failed") warnings.push_back(m.content);
+    EXPECT_EQ(warnings, std::vector<std::wstring>{L"The folder \"" + folder + L"\" cannot be read: " +
+                                                  Wide(core::ErrorText(c.error))});
+    // The tabs stay as they were, and nothing was added to undo.
+    ASSERT_EQ(window.TabPageCount(), 1);
+    EXPECT_EQ(window.TabPage(0)->Model().m_rawSeries.size(), 2u);
+    EXPECT_FALSE(window.Menu().actions.at(kCmdUndo)->isEnabled());
+    if (c.error == EACCES) std::cout << "mode 0311 checked as user " << geteuid() << std::endl;
+  }
+}
+
+TEST_F(MainWindowLoadFailureTest, FolderWithoutReadPermissionAsAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "checked by the test above in this run";
+  if (access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "no runuser to become another user";
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const testing_support::ProgramResult run = testing_support::RunProgram(
+      "/usr/sbin/runuser",
+      {"-u", "nobody", "--", self, "--gtest_filter=MainWindowLoadFailureTest.FoldersThatCannotBeReadAreNamedWithTheirCause"},
+      {{"QT_QPA_PLATFORM", "offscreen"}}, 300);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("mode 0311 checked as user 65534"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 
 #include "app/main_window_pending.h"
@@ -108,7 +109,9 @@ TEST(FolderListing, RegularFilesSortedAsBytesWithoutFoldersOrPipes) {
   EXPECT_EQ(paths, (std::vector<std::wstring>{folder + L"B.txt", folder + L"a file.csv", folder + L"b.txt"}));
   EXPECT_TRUE(IsExistingFolder(folder + L"sub"));
   EXPECT_FALSE(IsExistingFolder(folder + L"b.txt"));
-  EXPECT_FALSE(ListRegularFiles(folder + L"missing/", paths));
+  int error = 0;
+  EXPECT_FALSE(ListRegularFiles(folder + L"missing/", paths, &error));
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST(FileDialogFilter, StringTableFormBecomesQtForm) {

@@ -1,12 +1,15 @@
-// Files handed to the main window with the update flag are followed, and a window whose tabs all
-// follow their files closes without waiting for one worker after the other.
+// Files handed to the main window with the update flag are followed, a window whose tabs all
+// follow their files closes without waiting for one worker after the other, and tabs rebuilt from
+// a record (undo, redo, a session) say that the file they followed is no longer updated.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
+#include "platform/recording_message_sink.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -29,6 +32,65 @@ TEST_F(MainWindowTest, FilesWithTheUpdateFlagAreFollowedAndTheWindowClosesWithin
   const auto start = std::chrono::steady_clock::now();
   window.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// A record does not carry live updating: the tab built from it shows the file without following it,
+// and the user learns so, as for series added to a followed tab.
+TEST_F(MainWindowTest, UndoRedoAndSessionLoadsSayThatUpdatingOfAFollowedFileStopped) {
+  platform::RecordingMessageSink sink;
+  platform::SetMessageSink(&sink);
+  struct SinkRemoval {
+    ~SinkRemoval() { platform::SetMessageSink(nullptr); }
+  } removal;
+  const std::wstring followed = WriteDataFile("followed.txt");
+  const std::wstring session = Wide(temp_ / "saved.sgs");
+  struct Case {
+    const char* what;
+    std::function<void(CSeriographDlg&)> prepare, restore;
+    bool replaced;
+  };
+  // Two snapshots, the older one of the followed tab alone.
+  auto twoSnapshots = [](CSeriographDlg& w) {
+    w.PushUndoState();
+    w.AddTab(true);
+  };
+  const Case cases[] = {
+      {"undo", twoSnapshots, [](CSeriographDlg& w) { w.OnEditUndo(); }, true},
+      {"redo",
+       [&](CSeriographDlg& w) {
+         twoSnapshots(w);
+         w.OnEditUndo();
+         w.TabPage(0)->ToggleUpdating();  // followed again after the undo
+       },
+       [](CSeriographDlg& w) { w.OnEditRedo(); }, true},
+      {"session load",
+       [&](CSeriographDlg& w) {
+         w.m_sessionPath = session;
+         ASSERT_TRUE(w.WriteSessionFile());
+       },
+       [&](CSeriographDlg& w) { w.LoadSession(session); }, true},
+      {"a missing session file changes no tab", [](CSeriographDlg&) {},
+       [&](CSeriographDlg& w) { w.LoadSession(Wide(temp_ / "missing.sgs")); }, false},
+  };
+  const std::wstring expected =
+      L"Undo, redo or a session load replaced the tab that followed the file \"" + followed + L"\"; updating has stopped.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSeriographDlg window({followed}, true);
+    window.OnInitDialog();
+    c.prepare(window);
+    ASSERT_TRUE(window.TabPage(0)->IsUpdating());
+    sink.Clear();
+
+    c.restore(window);
+    ProcessEvents();
+    std::vector<std::wstring> warnings;
+    for (const auto& m : sink.Messages())
+      if (m.instruction == L"Warning: seriog:update:tab:replaced") warnings.push_back(m.content);
+    EXPECT_EQ(warnings, c.replaced ? std::vector<std::wstring>{expected} : std::vector<std::wstring>{});
+    EXPECT_EQ(window.TabPage(0)->IsUpdating(), !c.replaced);
+    EXPECT_EQ(window.TabPage(0)->Model().m_fileName, followed);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "core/localized_string.h"
 #include "core/mat_file.h"
 #include "core/option_table.h"
+#include "core/utilities.h"
+#include "tab/folder_listing.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tab/tab_test_support.h"
 
@@ -273,6 +276,28 @@ TEST_F(TabFolderWalkTest, RefusedQuestionLoadsNothing) {
   EXPECT_EQ(Open(), Path("a.txt"));
   EXPECT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.undoSnapshots, 0);
+}
+
+// The open file's folder was moved away (or can no longer be read): both directions name it with
+// the cause, and the tab keeps what it shows.
+TEST_F(TabFolderWalkTest, AFolderThatCannotBeListedIsNamedWithItsCause) {
+  std::filesystem::create_directory(folder / "sub");
+  WriteFileBytes(folder / "sub/a.txt", "1\n1\n");
+  ASSERT_TRUE(model.LoadFile(Path("sub/a.txt"), false));
+  std::filesystem::rename(folder / "sub", folder / "moved");
+  const std::wstring expected =
+      L"The folder \"" + Path("sub/") + L"\" cannot be read: " + Wide(core::ErrorText(ENOENT));
+  for (const bool next : {true, false}) {
+    sink.Clear();
+    next ? model.OnNextFile() : model.OnPreviousFile();
+    EXPECT_EQ(WarningsUnder("seriograph:folder:read:failed"), std::vector<std::wstring>{expected}) << next;
+    EXPECT_EQ(Open(), Path("sub/a.txt"));
+    EXPECT_EQ(model.m_rawSeries.size(), 1u);
+    EXPECT_EQ(host.undoSnapshots, 0);
+  }
+  // A "%s" in the folder's name is no placeholder.
+  EXPECT_EQ(tab::FolderUnreadableMessage(L"/x/%s/", ENOENT),
+            L"The folder \"/x/%s/\" cannot be read: " + Wide(core::ErrorText(ENOENT)));
 }
 
 }  // namespace

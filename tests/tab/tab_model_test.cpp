@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "calc/series_statistics.h"
 #include "core/localized_string.h"
 #include "core/option_table.h"
 #include "core/utilities.h"
+#include "tab/macro_runner.h"
 #include "tests/tab/tab_test_support.h"
 
 namespace {
@@ -369,6 +372,128 @@ TEST_F(TabModelTest, RangeRefreshKeepsAZoomedView) {
   EXPECT_EQ(model.m_visibleLast, 19);
   EXPECT_LE(model.m_viewYMax, model.m_fullYMax);  // clamped into the new full range
   EXPECT_EQ(model.m_statMax[0], 19);
+}
+
+// A tab like a loaded profile: two checked series whose extremes lie far outside the first quarter
+// of their samples, and an unchecked one that no range may take in; the view zoomed to that
+// quarter as typed into the x edits.
+class ZoomedTabTest : public TabModelTest {
+ protected:
+  static constexpr int kSamples = 200;
+  ZoomedTabTest() {
+    std::vector<double> primary(kSamples), waviness(kSamples), hidden(kSamples, 1000.0);
+    for (int i = 0; i < kSamples; ++i) {
+      primary[i] = 0.5 * std::sin(i * 0.3) + (i < 50 ? 0.4 : 0.0);
+      waviness[i] = 0.2 * std::cos(i * 0.1);
+    }
+    primary[150] = 7.3;  // sample 151
+    waviness[120] = -2.0;
+    model.AddSeriesSet({primary, waviness, hidden}, {L"Primary", L"Waviness", L"Hidden"});
+    model.SetSeriesChecked(2, false);
+    model.ApplyTypedBound(tab::RangeEdit::XMin, L"1");
+    model.ApplyTypedBound(tab::RangeEdit::XMax, L"50");
+  }
+
+  // The lowest and highest sample of all checked series, as numpy's min and max of their columns.
+  std::pair<double, double> CheckedMinMax() const {
+    double lo = INFINITY, hi = -INFINITY;
+    for (size_t i = 0; i < model.m_displayedSeries.size(); ++i) {
+      if (!model.IsSeriesChecked(i)) continue;
+      const auto& s = model.m_displayedSeries[i];
+      const auto [mn, mx] = std::minmax_element(s.begin(), s.end());
+      lo = std::min(lo, *mn);
+      hi = std::max(hi, *mx);
+    }
+    return {lo, hi};
+  }
+  tab::ViewRange View() const { return {model.m_viewXMin, model.m_viewXMax, model.m_viewYMax, model.m_viewYMin}; }
+  // Every row's statistics are those of samples first..last.
+  void ExpectStatisticsOf(int first, int last, const std::string& what) const {
+    EXPECT_EQ(model.m_visibleFirst, first) << what;
+    EXPECT_EQ(model.m_visibleLast, last) << what;
+    ASSERT_EQ(model.m_statMax.size(), model.m_displayedSeries.size()) << what;
+    for (size_t i = 0; i < model.m_displayedSeries.size(); ++i) {
+      const auto s = calc::ComputeSeriesStatistics(model.m_displayedSeries[i], first, last);
+      EXPECT_EQ(model.m_statMax[i], s.max) << what << ", row " << i;
+      EXPECT_EQ(model.m_statMin[i], s.min) << what << ", row " << i;
+      EXPECT_EQ(model.m_statMean[i], s.mean) << what << ", row " << i;
+      const std::wstring where = s.maxIndex < 0 ? L" (n = " + std::to_wstring(-s.maxIndex) + L")"
+                                                : L" (X = " + std::to_wstring(s.maxIndex + 1) + L")";
+      EXPECT_EQ(model.m_seriesList[i].texts[tab::eColumnMaximum], Num(s.max) + where) << what << ", row " << i;
+    }
+  }
+};
+
+TEST_F(ZoomedTabTest, AddingMeasuresEveryCheckedSampleAndShowsTheWholeWithItsStatistics) {
+  ASSERT_EQ(View(), (tab::ViewRange{1, 50, model.m_viewYMax, model.m_viewYMin}));
+  ASSERT_LT(model.m_statMax[0], 1.0);  // the zoomed view holds none of the extremes
+  struct Case {
+    const char* what;
+    std::function<void(tab::SGTabModel&)> add;
+  };
+  const Case cases[] = {
+      {"export of a copy into the tab", [](tab::SGTabModel& m) { m.AddSeries(std::vector<double>(kSamples, 0.25), L"copy"); }},
+      {"Create: constant 0", [](tab::SGTabModel& m) { m.CreateSeries(tab::kCreateConstant, 0.0); }},
+      {"Create: copy of series 2", [](tab::SGTabModel& m) { m.CreateSeries(tab::kCreateCopy, 1.0); }},
+      {"macro create step", [](tab::SGTabModel& m) { tab::RunMacro(m, {{1, tab::kCreateConstant, 0.0}}, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    model.ApplyTypedBound(tab::RangeEdit::XMin, L"1");
+    model.ApplyTypedBound(tab::RangeEdit::XMax, L"50");
+    c.add(model);
+    const auto [lo, hi] = CheckedMinMax();
+    EXPECT_EQ(lo, -2.0) << c.what;
+    EXPECT_EQ(hi, 7.3) << c.what;
+    EXPECT_EQ(model.m_checkedMin, lo) << c.what;
+    EXPECT_EQ(model.m_checkedMax, hi) << c.what;
+    // -2.0 .. 7.3 with a fifth of the span on each side, to two digits of the span
+    EXPECT_EQ(model.m_fullYMax, 9) << c.what;
+    EXPECT_EQ(model.m_fullYMin, -4) << c.what;
+    EXPECT_EQ(View(), (tab::ViewRange{1, kSamples, 9, -4})) << c.what;
+    ExpectStatisticsOf(0, kSamples - 1, c.what);
+    EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnMaximum], Num(7.3) + L" (X = 151)") << c.what;
+    // The full view keeps those ranges.
+    model.OnZoomOut();
+    EXPECT_EQ(View(), (tab::ViewRange{1, kSamples, 9, -4})) << c.what;
+  }
+}
+
+TEST_F(TabModelTest, AddingToANewTabMeasuresBeyondItsFirstHundredSamples) {
+  // A new tab's view covers 1..100; the added series lengthens the index to 300.
+  std::vector<double> samples(300, 0.0);
+  samples[250] = 7.3;
+  model.AddSeries(samples, L"long");
+  EXPECT_EQ(model.m_checkedMax, 7.3);
+  EXPECT_EQ(model.m_fullYMax, 9);
+  EXPECT_EQ((tab::ViewRange{model.m_viewXMin, model.m_viewXMax, model.m_viewYMax, model.m_viewYMin}),
+            (tab::ViewRange{1, 300, 9, -1}));
+  EXPECT_EQ(model.m_visibleLast, 299);
+  EXPECT_EQ(model.m_statMax[0], 7.3);
+}
+
+TEST_F(ZoomedTabTest, DeletingKeepsTheZoomedViewAndItsStatistics) {
+  model.ApplyTypedBound(tab::RangeEdit::XMin, L"101");
+  model.ApplyTypedBound(tab::RangeEdit::XMax, L"140");
+  const tab::ViewRange zoomed = View();
+  ASSERT_EQ(zoomed.xMin, 101);
+  ASSERT_EQ(zoomed.xMax, 140);
+  struct Case {
+    const char* what;
+    std::function<void(tab::SGTabModel&)> remove;
+  };
+  const Case cases[] = {
+      {"the row's X", [](tab::SGTabModel& m) { m.RemoveSeries(2); }},
+      {"macro delete step", [](tab::SGTabModel& m) { tab::RunMacro(m, {{5, -1, 0.0}}, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    c.remove(model);
+    EXPECT_EQ(model.m_viewXMin, zoomed.xMin) << c.what;
+    EXPECT_EQ(model.m_viewXMax, zoomed.xMax) << c.what;
+    ExpectStatisticsOf(100, 139, c.what);
+  }
+  // The waviness minimum at sample 121 lies in the view; the primary maximum does not.
+  ASSERT_EQ(model.m_names, std::vector<std::wstring>{L"Waviness"});
+  EXPECT_EQ(model.m_seriesList[0].texts[tab::eColumnMinimum], Num(-2.0) + L" (X = 121)");
 }
 
 }  // namespace

@@ -197,4 +197,44 @@ TEST_F(TabViewTest, GridLabelsSpreadOverTheView) {
   EXPECT_EQ(model.YGridLabelText(0, 3), model.FormatValue(model.m_viewYMax + (model.m_viewYMin - model.m_viewYMax) / 4, false));
 }
 
+// Bounds whose label on the zero line comes out of the arithmetic as a rounding rest, not 0.
+TEST_F(TabViewTest, AGridLabelOnTheZeroLineReadsZero) {
+  struct Case {
+    const char* what;
+    double from, to, scale, offset;
+    int i, count;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {"y 0.6 .. -0.2, three labels", 0.6, -0.2, 1, 0, 2, 3, L"0"},  // 0.6 + (-0.8) * 3 / 4 = -1.11e-16
+      {"y 0.1 .. -0.2, two labels", 0.1, -0.2, 1, 0, 0, 2, L"0"},   // -1.39e-17
+      {"x shifted onto zero by the offset", 1, 4001, 0.1, -200.1, 1, 3, L"0"},
+      {"a small value that is no rest stays", 1, -1.002, 1, 0, 0, 1, L"-0.001"},
+      {"its neighbour keeps its value", 0.6, -0.2, 1, 0, 1, 3, L"0.2"},
+  };
+  for (const Case& c : cases) {
+    // The plain arithmetic leaves a rest here, or the case would show nothing.
+    const double plain = (c.from + (c.to - c.from) * (c.i + 1) / (c.count + 1)) * c.scale + c.offset;
+    if (std::wstring(c.text) == L"0") {
+      EXPECT_NE(plain, 0.0) << c.what;
+    }
+    const bool x = c.scale != 1 || c.offset != 0;
+    if (x) {
+      model.m_xScale = c.scale;
+      model.m_xOffset = c.offset;
+      model.m_viewXMin = c.from;
+      model.m_viewXMax = c.to;
+      EXPECT_EQ(model.XGridLabelText(c.i, c.count), c.text) << c.what;
+    } else {
+      model.m_viewYMax = c.from;
+      model.m_viewYMin = c.to;
+      EXPECT_EQ(model.YGridLabelText(c.i, c.count), c.text) << c.what;
+    }
+  }
+  // A span beyond the doubles gives no number, and no zero either.
+  model.m_viewYMax = 1e308;
+  model.m_viewYMin = -1e308;
+  EXPECT_EQ(model.YGridLabelText(0, 1), core::LoadLocalizedString(1002));
+}
+
 }  // namespace

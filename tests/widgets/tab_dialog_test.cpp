@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -531,6 +532,24 @@ TEST_F(TabDialogTest, GridLabelsFollowTheOptions) {
   SetOption(core::SGOptions::eHideGridLabels, 1);
   core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, core::SGOptions::eHideGridLabels);
   EXPECT_FALSE(tab->XGridLabels()[0]->isVisible());
+}
+
+// The plot draws its grid lines from the options when it paints: a changed number of sections
+// must reach the screen without waiting for a mouse move.
+TEST_F(TabDialogTest, ChangedGridSectionsRepaintThePlotAtOnce) {
+  Model().AddSeriesSet({Ramp(20)}, {L"a"});
+  for (const int option : {core::SGOptions::eGridSectionsX, core::SGOptions::eGridSectionsY}) {
+    SCOPED_TRACE(option);
+    // Whatever was asked for before is painted first.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    widget_test::PaintCounter counter(Plot());
+    SetOption(option, 4);
+    core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, option);
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.paints == 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GT(counter.paints, 0);
+  }
 }
 
 TEST_F(TabDialogTest, LayoutFollowsTheSizeAndTheStoredSplitter) {
