@@ -129,20 +129,19 @@ TEST_F(BatchOutputFileTest, OutputsTheUserMayNotWriteAreRefused) {
   ASSERT_EQ(::chmod(temp_.path().c_str(), 0777), 0);
   const std::string cause = core::ErrorText(EACCES);
   for (const char* extension : kExtensions) {
-    for (const bool throughLink : {false, true}) {
-      SCOPED_TRACE(std::string(extension) + (throughLink ? " through a link" : ""));
-      const std::string target = temp_ / (std::string("protected") + extension);
-      const std::string output = throughLink ? temp_ / (std::string("link") + extension) : target;
-      if (!std::filesystem::exists(target)) {
-        WriteFileBytes(target, "old bytes");
-        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-      }
-      if (throughLink && !IsLink(output)) ASSERT_EQ(::symlink(target.c_str(), output.c_str()), 0);
+    const std::string target = temp_ / (std::string("protected") + extension);
+    const std::string link = temp_ / (std::string("link") + extension);
+    WriteFileBytes(target, "old bytes");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    for (const std::string& output : {target, link}) {
+      SCOPED_TRACE(output);
       const std::set<std::string> before = FolderNames(temp_.path());
       const auto r = Batch(output, true);
       EXPECT_EQ(r.exitCode, kBatchOutputNotWritten) << r.output;
       EXPECT_EQ(ReadFileBytes(target), "old bytes");
       EXPECT_EQ(FolderNames(temp_.path()), before);
+      EXPECT_TRUE(IsLink(link));
       EXPECT_NE(r.output.find("Error: batch:output:failed\nCannot write the output file \"" + output + "\": " + cause),
                 std::string::npos)
           << r.output;
