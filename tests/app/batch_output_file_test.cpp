@@ -138,6 +138,7 @@ TEST_F(BatchOutputFileTest, OutputsTheUserMayNotWriteAreRefused) {
       SCOPED_TRACE(output);
       const std::set<std::string> before = FolderNames(temp_.path());
       const auto r = Batch(output, true);
+      if (r.exitCode == 126 || r.exitCode == 127) GTEST_SKIP() << "the user nobody cannot run the program:\n" << r.output;
       EXPECT_EQ(r.exitCode, kBatchOutputNotWritten) << r.output;
       EXPECT_EQ(ReadFileBytes(target), "old bytes");
       EXPECT_EQ(FolderNames(temp_.path()), before);

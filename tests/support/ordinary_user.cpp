@@ -47,6 +47,11 @@ OrdinaryUserRun RunCurrentTestAsOrdinaryUser() {
   // HOME of root is no place for nobody; the child makes its own temporary folders.
   const ProgramResult result = RunProgram(tool, arguments, {{"HOME", "/tmp"}, {"XDG_RUNTIME_DIR", ""}}, 300);
   run.childOutput = result.output;
+  // 126/127: nobody may not start the test program (a build tree in a private folder).
+  if (result.exitCode == 126 || result.exitCode == 127) {
+    run.skipReason = "the user nobody cannot run this test program:\n" + result.output;
+    return run;
+  }
   if (result.output.find("[  SKIPPED ] 1 test") != std::string::npos) {
     run.skipReason = "skipped as nobody:\n" + result.output;
     return run;
