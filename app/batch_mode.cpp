@@ -29,8 +29,8 @@ int Fail(int code, const std::string& key, const std::wstring& message) {
   return code;
 }
 
-bool WriteBytes(const std::wstring& path, std::span<const uint8_t> bytes) {
-  return core::WriteFileAtomically(core::NativePath(path), bytes);
+bool WriteBytes(const std::wstring& path, std::span<const uint8_t> bytes, int& error) {
+  return core::WriteFileAtomically(core::NativePath(path), bytes, &error);
 }
 
 int RunBatch(const CSGCommandLineInfo& info) {
@@ -102,6 +102,7 @@ int RunBatch(const CSGCommandLineInfo& info) {
                 L"The output file \"" + outputPath + L"\" is one of the input files; nothing is written");
 
   bool written = false;
+  int error = 0;
   const BatchOutputFormat format = ChooseBatchOutputFormat(outputPath, dataPath);
   switch (format) {
     case BatchOutputFormat::kMatV4:
@@ -114,11 +115,11 @@ int RunBatch(const CSGCommandLineInfo& info) {
       core::MatFileData data;
       for (size_t i = 0; i < series.size(); ++i) data.AddSeries(matNames[i], "", "", series[i]);
       if (levelFour) {
-        written = core::WriteMatV4File(core::NativePath(outputPath), data);
+        written = core::WriteMatV4File(core::NativePath(outputPath), data, &error);
       } else {
         data.parameters = matParameters;
         data.texts = BatchTextItems(outputs);
-        written = core::WriteMatV5File(core::NativePath(outputPath), data);
+        written = core::WriteMatV5File(core::NativePath(outputPath), data, &error);
       }
       break;
     }
@@ -127,17 +128,19 @@ int RunBatch(const CSGCommandLineInfo& info) {
         return Fail(kBatchRawOutputNeedsOneSeries, "batch:output:series",
                     L"Raw output takes exactly one series, not " + std::to_wstring(series.size()));
       const auto* bytes = reinterpret_cast<const uint8_t*>(series.front().data());
-      written = WriteBytes(outputPath, std::span<const uint8_t>(bytes, series.front().size() * sizeof(double)));
+      written = WriteBytes(outputPath, std::span<const uint8_t>(bytes, series.front().size() * sizeof(double)), error);
       break;
     }
     case BatchOutputFormat::kTextTable: {
       const std::string table = BuildBatchTextTable(labels, series);
-      written = WriteBytes(outputPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+      written = WriteBytes(outputPath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.data()), table.size()),
+                           error);
       break;
     }
   }
   if (!written)
-    return Fail(kBatchOutputNotWritten, "batch:output:failed", L"Cannot write the output file \"" + outputPath + L"\"");
+    return Fail(kBatchOutputNotWritten, "batch:output:failed",
+                L"Cannot write the output file \"" + outputPath + L"\": " + platform::DecodeNarrowText(core::ErrorText(error)));
   return kBatchSucceeded;
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "core/atomic_file.h"
+#include "core/log.h"
+#include "core/utilities.h"
 #include "core/regular_file.h"
 
 namespace {
@@ -119,5 +121,8 @@ SessionFileResult WriteSessionToFile(const std::string& nativePath, const Sessio
   AtomicWriterSink sink(writer);
   sink.WriteInt32(static_cast<int32_t>(size));
   WriteSessionPayload(session, sink);
-  return writer.Commit() ? SessionFileResult::Ok : SessionFileResult::WriteFailed;
+  if (writer.Commit()) return SessionFileResult::Ok;
+  core::Log("seriograph:session:write:failed", core::LOG_NORMAL)
+      << "Cannot write the session file \"" << nativePath << "\": " << core::ErrorText(writer.error()) << std::endl;
+  return SessionFileResult::WriteFailed;
 }

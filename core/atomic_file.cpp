@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -23,6 +24,9 @@ std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_beforeRenameHook;
 std::atomic<unsigned> g_temporaryCounter{0};
 
+// As the kernel counts the links it follows in one path.
+constexpr int kMaxLinkHops = 40;
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -30,10 +34,67 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 std::atomic<bool> g_unnamedAllowed{true};
 
+// A short name of its own beside the target: the target's name with a suffix would pass the file
+// system's limit on the length of one name (255 bytes) for a long target name.
 std::string NextTemporaryName(const std::string& path) {
-  return path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(g_temporaryCounter.fetch_add(1));
+  return InFolder(FolderOf(path), ".sg" + std::to_string(::getpid()) + "." +
+                                      std::to_string(g_temporaryCounter.fetch_add(1)) + ".tmp");
+}
+
+// The file that a write to path replaces. Where path is a symbolic link (or a chain of them) that
+// is the file at its end, so that the link stays a link and the file it points to gets the new
+// content; a link that points nowhere names the file to create. Only the last name is followed
+// here: the kernel follows the folders on the way. error: ELOOP for a circle of links, or why a
+// link could not be read (the link is then never replaced).
+std::string ResolveWriteTarget(const std::string& path, int& error) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) {
+      error = length < 0 ? errno : ENAMETOOLONG;
+      return current;
+    }
+    target.resize(static_cast<size_t>(length));
+    if (target.empty()) {
+      error = ENOENT;
+      return current;
+    }
+    current = target.front() == '/' ? target : InFolder(FolderOf(current), target);
+  }
+  error = ELOOP;
+  return current;
+}
+
+// Whether the target may be replaced: it does not exist yet, or it is a regular file that the user
+// may write. The rename needs only the folder's write permission, so without this check a file the
+// user protected against writing would be replaced, where the shell and other programs refuse it.
+// The kernel answers for the effective ids, so root may write what the kernel lets root write.
+// exists and mode tell about the file found.
+int CheckReplaceable(const std::string& target, bool& exists, mode_t& mode) {
+  struct stat info {};
+  exists = ::stat(target.c_str(), &info) == 0;
+  if (!exists) return 0;  // to be created; a folder that cannot take it fails on the way
+  if (!S_ISREG(info.st_mode)) return EISDIR;  // never rename over a folder or a device
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno != 0 ? errno : EACCES;
+  mode = info.st_mode & 07777;
+  return 0;
+}
+
+// The target that path writes to, and whether it may be written (0) or why not.
+int PrepareTarget(const std::string& path, std::string& target, bool& exists, mode_t& mode) {
+  if (path.empty()) return ENOENT;
+  int error = 0;
+  target = ResolveWriteTarget(path, error);
+  return error != 0 ? error : CheckReplaceable(target, exists, mode);
 }
 
 // Opens a fresh named temporary file beside path; -1 (errno set) when none can be made.
@@ -102,11 +163,11 @@ bool RenameOverTarget(const std::string& temporaryPath, const std::string& path,
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
-  if (path_.empty()) {
-    error_ = ENOENT;
-    return;
-  }
+AtomicFileWriter::AtomicFileWriter(const std::string& path) {
+  bool exists = false;
+  mode_t mode = 0;
+  error_ = PrepareTarget(path, path_, exists, mode);
+  if (error_ != 0) return;  // nothing is made on the disk
   fd_ = CreateUnnamedBeside(path_);
   if (fd_ < 0) {
     fd_ = CreateTemporaryBeside(path_, temporaryPath_);
@@ -116,11 +177,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     }
     signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
   }
-  struct stat existing {};
-  if (::stat(path_.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) error_ = EISDIR;  // never rename over a folder or a device
-    else ::fchmod(fd_, existing.st_mode & 07777);
-  }
+  if (exists) ::fchmod(fd_, mode);
   buffer_.reserve(kBufferSize);
 }
 
@@ -213,17 +270,11 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
-NamedAtomicFile::NamedAtomicFile(const std::string& path) : path_(path) {
-  if (path_.empty()) {
-    error_ = ENOENT;
-    return;
-  }
-  struct stat existing {};
-  const bool exists = ::stat(path_.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    error_ = EISDIR;  // never rename over a folder or a device
-    return;
-  }
+NamedAtomicFile::NamedAtomicFile(const std::string& path) {
+  bool exists = false;
+  mode_t mode = 0;
+  error_ = PrepareTarget(path, path_, exists, mode);
+  if (error_ != 0) return;
   const int fd = CreateTemporaryBeside(path_, temporaryPath_);
   if (fd < 0) {
     error_ = errno != 0 ? errno : EIO;
@@ -231,7 +282,7 @@ NamedAtomicFile::NamedAtomicFile(const std::string& path) : path_(path) {
     return;
   }
   signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
-  if (exists) ::fchmod(fd, existing.st_mode & 07777);
+  if (exists) ::fchmod(fd, mode);
   ::close(fd);
 }
 
@@ -269,11 +320,13 @@ bool NamedAtomicFile::Commit() {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* error) {
   AtomicFileWriter out(path);
   out.Reserve(bytes.size());
   out.Write(bytes);
-  return out.Commit();
+  const bool written = out.Commit();
+  if (error) *error = out.error();
+  return written;
 }
 
 void SetAtomicWriteBeforeRenameHook(std::function<bool(const std::string&)> hook) {

@@ -5,6 +5,14 @@
 // The temporary file has no name while it is written where the file system allows it (it gets one
 // just before the rename), so a process killed in the middle leaves nothing behind; elsewhere a
 // named one is removed when SIGTERM, SIGINT or SIGHUP ends the process.
+//
+// Every writer here replaces only what the user may write: an existing target that is not
+// writable for the process (mode 0444, a read-only file system) is refused with its errno and
+// nothing changes on the disk, as the shell's ">" refuses it, although the rename alone would
+// need only the folder's permission. A target that is a symbolic link is written through: the file
+// at the link's end is replaced (the temporary file lies beside it), the link stays, and a link
+// that points nowhere gets the file it names. The temporary file's name is short and of its own
+// (".sg<pid>.<n>.tmp"), so any name the file system takes can be written.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -17,7 +25,7 @@ namespace core {
 // to the temporary file, so a large output is never held whole in memory.
 // path: native bytes (UTF-8). A new file gets the usual permissions (0666 less the umask); a
 // replaced file keeps its permission bits. A target that exists and is not a regular file (a
-// folder, a device) is never replaced.
+// folder, a device) is never replaced (EISDIR), nor one the user may not write (EACCES, EROFS).
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& path);
@@ -60,7 +68,7 @@ class AtomicFileWriter {
 // name beside path for it to write, put in place by Commit once the writer is done and the result
 // found complete. Until then the target is untouched, and the file is removed again unless Commit
 // succeeds (also on SIGTERM, SIGINT or SIGHUP). A target that exists keeps its permission bits; one
-// that is not a regular file is never replaced.
+// that is not a regular file, or that the user may not write, is never replaced.
 class NamedAtomicFile {
  public:
   explicit NamedAtomicFile(const std::string& path);
@@ -89,8 +97,8 @@ class NamedAtomicFile {
 };
 
 // The whole file at once. False, with the target untouched and no temporary file left, when any
-// step fails.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// step fails; error (when given) then holds why.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* error = nullptr);
 
 // For tests: called after the temporary file is complete and before the rename (of every writer
 // here, NamedAtomicFile included); returning false

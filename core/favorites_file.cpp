@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/log.h"
+#include "core/utilities.h"
 #include "core/read_exactly.h"
 #include "core/regular_file.h"
 
@@ -66,7 +68,11 @@ bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& r
   const auto length = static_cast<uint64_t>(favorites.size());
   for (int i = 0; i < 8; ++i) file.push_back(static_cast<uint8_t>(length >> (8 * i)));
   SerializeWriteBytes(file, favorites);
-  return WriteFileAtomically(SettingsNativePath(path), file);
+  int error = 0;
+  if (WriteFileAtomically(SettingsNativePath(path), file, &error)) return true;
+  Log("favorites:write:failed", LOG_NORMAL)
+      << L"Cannot write the favorites file \"" << path << L"\": " << ErrorText(error) << std::endl;
+  return false;
 }
 
 }  // namespace core

@@ -93,9 +93,10 @@ bool ReadMatV4Bytes(std::span<const unsigned char> bytes, MatFileData& data);
 bool ReadMatV5Bytes(std::span<const unsigned char> bytes, const std::string& path, MatFileData& data);
 
 // Writers: the file is written completely or not at all (a temporary file is renamed over the
-// target). False, with an error logged, when the file could not be written whole.
-bool WriteMatV4File(const std::string& path, const MatFileData& data);
-bool WriteMatV5File(const std::string& path, const MatFileData& data);
+// target). False, with an error logged that names the cause, when the file could not be written
+// whole; error (when given) then holds the errno.
+bool WriteMatV4File(const std::string& path, const MatFileData& data, int* error = nullptr);
+bool WriteMatV5File(const std::string& path, const MatFileData& data, int* error = nullptr);
 
 // The 128-byte level-5 file header: descriptive text (program, version, local time), subsystem
 // data offset 0, version 0x0100, endian indicator "IM".

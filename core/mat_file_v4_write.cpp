@@ -13,7 +13,7 @@ namespace core {
 using mat_detail::AppendInt32;
 using MatFileOutput = AtomicFileWriter;
 
-bool WriteMatV4File(const std::string& path, const MatFileData& data) {
+bool WriteMatV4File(const std::string& path, const MatFileData& data, int* error) {
   MatFileOutput out(path);
   for (const MatSeriesEntry& entry : data.series()) {
     const std::span<const double> values = entry.Values();
@@ -35,7 +35,9 @@ bool WriteMatV4File(const std::string& path, const MatFileData& data) {
     out.Write(head);
     out.Write(values.data(), values.size_bytes());
   }
-  if (out.Commit()) return true;
+  const bool written = out.Commit();
+  if (error) *error = out.error();
+  if (written) return true;
   Log("save:matv4:write:failed", LOG_ERROR) << "Failed to write the MATv4 file " << path << ": "
                                             << ErrorText(out.error()) << std::endl;
   return false;

@@ -173,7 +173,7 @@ std::array<char, 128> WriteMatV5Header() {
   return header;
 }
 
-bool WriteMatV5File(const std::string& path, const MatFileData& data) {
+bool WriteMatV5File(const std::string& path, const MatFileData& data, int* error) {
   AtomicFileWriter out(path);
   const std::array<char, 128> header = WriteMatV5Header();
   out.Write(header.data(), header.size());
@@ -189,7 +189,9 @@ bool WriteMatV5File(const std::string& path, const MatFileData& data) {
     out.Write(head);
     out.Write(values.data(), values.size_bytes());
   }
-  if (out.Commit()) return true;
+  const bool written = out.Commit();
+  if (error) *error = out.error();
+  if (written) return true;
   Log("save:matv5:write:failed", LOG_ERROR) << "Failed to write the MATv5 file " << path << ": "
                                             << ErrorText(out.error()) << std::endl;
   return false;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/log.h"
+#include "core/utilities.h"
 #include "core/read_exactly.h"
 #include "core/regular_file.h"
 #include "platform/text_codec.h"
@@ -56,7 +58,11 @@ bool SerializeDataset::Save(const std::wstring& path) const {
   file.reserve(payload.size() + 4);
   SerializeWrite(file, static_cast<int32_t>(payload.size()));
   SerializeWriteBytes(file, payload);
-  return WriteFileAtomically(SettingsNativePath(path), file);
+  int error = 0;
+  if (WriteFileAtomically(SettingsNativePath(path), file, &error)) return true;
+  Log("settings:write:failed", LOG_NORMAL)
+      << L"Cannot write the settings file \"" << path << L"\": " << ErrorText(error) << std::endl;
+  return false;
 }
 
 bool LoadWithFallback(SerializeDataset& record, const std::wstring& userPath,

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "core/atomic_file.h"
+#include "core/log.h"
+#include "core/utilities.h"
 #include "core/mat_file.h"
 #include "platform/text_codec.h"
 
@@ -282,7 +284,10 @@ bool WriteMatExport(const SGTabModel& model, const std::string& path) {
 bool WriteTextTableFile(const SGTabModel& model, const std::string& path) {
   core::AtomicFileWriter out(path);
   WriteTextTable(model, "\r\n", out);
-  return out.Commit();
+  if (out.Commit()) return true;
+  core::Log("export:text:write:failed", core::LOG_NORMAL)
+      << "Cannot write the text file \"" << path << "\": " << core::ErrorText(out.error()) << std::endl;
+  return false;
 }
 
 }  // namespace tab

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/calc_dataset.h"
 #include "core/display_dataset.h"
 #include "core/serialize_dataset.h"
 #include "tests/support/temp_folder.h"
@@ -158,6 +159,25 @@ TEST_F(SettingsFileTest, SaveThatCannotWriteReportsFailureAndKeepsPermissionsOfR
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A settings file kept as a link into another folder (a dotfiles folder) stays a link: the save
+// replaces the file it points to.
+TEST_F(SettingsFileTest, SaveThroughALinkReplacesTheFileItPointsTo) {
+  std::filesystem::create_directories(folder / "dotfiles");
+  std::filesystem::create_directories(folder / "Seriograph");
+  const std::string link = folder / "Seriograph/SeriographCalc.dat";
+  const std::string kept = folder / "dotfiles/SeriographCalc.dat";
+  ASSERT_EQ(::symlink("../dotfiles/SeriographCalc.dat", link.c_str()), 0);
+  WriteFileBytes(kept, Int32Bytes(0));
+  core::SeriographCalcDataset record;
+  record.GetFavorites() = {{{}, L"Kept"}};
+  ASSERT_TRUE(record.Save(Wide(link)));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  core::SeriographCalcDataset reread;
+  ASSERT_TRUE(reread.Load(Wide(kept)));
+  ASSERT_EQ(reread.GetFavorites().size(), 1u);
+  EXPECT_EQ(reread.GetFavorites()[0].name, L"Kept");
 }
 
 TEST_F(SettingsFileTest, FallbackReadsTheCopyOnlyWhenTheUsersFileFails) {
