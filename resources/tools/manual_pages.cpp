@@ -52,7 +52,14 @@ bool Printable(char32_t ch) {
 // Where a font that the document asks for is missing, or lacks one of the characters it is to set.
 QString FontProblem(const QFont& font, const QString& text) {
   const QString family = font.families().value(0);
-  if (QFontInfo(font).family() != family) return QStringLiteral("font \"%1\" is not installed").arg(family);
+  const QFontInfo info(font);
+  if (info.family() != family) return QStringLiteral("font \"%1\" is not installed").arg(family);
+  // A slanted or emboldened stand-in for a missing face has other widths than the face itself.
+  if (info.italic() != font.italic() || info.bold() != font.bold())
+    return QStringLiteral("\"%1\" has no %2 face installed")
+        .arg(family, QStringList{font.bold() ? QStringLiteral("bold") : QString(), font.italic() ? QStringLiteral("oblique") : QString()}
+                         .join(QLatin1Char(' '))
+                         .trimmed());
   const QFontMetricsF metrics(font);
   for (const char32_t ch : text.toUcs4()) {
     if (Printable(ch) && !metrics.inFontUcs4(ch))
