@@ -112,7 +112,9 @@ QTextBlock HeadingToMove(const QTextDocument& document) {
   // The layout is lazy: lines exist only where it has been asked for a size.
   document.documentLayout()->documentSize();
   const qreal pageHeight = document.pageSize().height();
-  const qreal topMargin = document.rootFrame()->frameFormat().topMargin();
+  // Margins are CSS pixels; the layout places them in the writer's units.
+  const qreal toDevice = document.documentLayout()->paintDevice()->logicalDpiY() / 96.0;
+  const qreal topMargin = document.rootFrame()->frameFormat().topMargin() * toDevice;
   const auto page = [pageHeight](qreal y) { return static_cast<int>(std::floor(y / pageHeight)); };
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     if (block.blockFormat().headingLevel() == 0 || block.layout()->lineCount() == 0) continue;
@@ -121,7 +123,7 @@ QTextBlock HeadingToMove(const QTextDocument& document) {
     // Just inside the bottom, so that a line ending exactly at the page's end counts to that page.
     if (page(KeepWithHeadingBottom(block) - 0.5) == first) continue;
     const qreal pageTop = first * pageHeight + topMargin;
-    if (top - pageTop > block.blockFormat().topMargin() + 1) return block;
+    if (top - pageTop > block.blockFormat().topMargin() * toDevice + 1) return block;
   }
   return {};
 }

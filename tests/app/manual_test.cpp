@@ -245,8 +245,9 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, ManualPdfTest, testing::ValuesIn(kManual
                            return info.param.language == core::kLanguageGerman ? "German" : "English";
                          });
 
-// The build runs the tool for each manual; a manual that cannot be made whole must stop the build
-// (a non-zero exit) and leave no PDF behind, also not a blank one.
+// The build runs the tool for each manual; a manual that cannot be made whole, or only with a font
+// that it does not name, must stop the build (a non-zero exit) and leave no PDF behind, also not a
+// blank one.
 TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
   struct Case {
     const char* what;
@@ -259,6 +260,8 @@ TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
       {"no operations marker", "<h1>A</h1><!--options-->", false},
       {"no options marker", "<h1>A</h1><!--operations-->", false},
       {"image missing", "<img src=\"absent.png\"><!--operations--><!--options-->", false},
+      // The manual's fonts have no CJK glyphs; another font would change the pages from machine to machine.
+      {"a character that the fonts lack", "<h1>A \xE6\xBC\xA2</h1><!--operations--><!--options-->", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,6 +273,30 @@ TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
                                                     {}, 120);
     EXPECT_EQ(result.exitCode == 0, c.made) << result.output;
     EXPECT_EQ(std::filesystem::exists(pdf), c.made);
+  }
+}
+
+// The manual's pages do not depend on the other fonts of the machine: made again where fontconfig
+// sees the DejaVu fonts alone, each page holds the same lines as the built one.
+TEST(ManualTool, GivesTheSamePagesWhenOnlyTheDejaVuFontsAreInstalled) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu";
+  ASSERT_TRUE(std::filesystem::is_directory(dejaVu)) << "fonts-dejavu-core is not installed";
+  testing_support::TempFolder folder;
+  const std::filesystem::path config = std::filesystem::path(folder.path()) / "fonts.conf";
+  testing_support::WriteFileBytes(config.string(), "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + dejaVu.string() +
+                                                       "</dir>\n<cachedir>" + folder.path() + "/cache</cachedir>\n"
+                                                       "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                                       "</fontconfig>\n");
+  for (const Manual& manual : kManuals) {
+    SCOPED_TRACE(manual.pdf);
+    const std::filesystem::path pdf = std::filesystem::path(folder.path()) / manual.pdf;
+    const auto result = testing_support::RunProgram(
+        (kProgramFolder / "sg_manual_pdf").string(),
+        {std::to_string(manual.language), (kSourceFolder / manual.source).string(), pdf.string()},
+        {{"FONTCONFIG_FILE", config.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}}, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(PdfPages(pdf), PdfPages(kProgramFolder / "Documentation" / manual.pdf));
   }
 }
 
