@@ -16,12 +16,14 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "calc/operation_catalogue.h"
 #include "core/localized_string.h"
 #include "core/option_table.h"
+#include "resources/tools/manual_pages.h"
 
 namespace {
 
@@ -33,14 +35,20 @@ struct ManualWords {
   const char* option;
   const char* choices;
   const char* wholeNumber;
+  const char* favoritesPackage;  // HTML; stands for the table of the package without operations
 };
 
 // The manual's own words around the program's texts, in the manual's language.
 const ManualWords& Words(int language) {
   static const ManualWords english{"Operation", "Parameters (default)", "Default", "none",
-                                   "Option", "Values", "whole number"};
+                                   "Option", "Values", "whole number",
+                                   "This package holds no operation: under it the calculation dialog lists the "
+                                   "user's favorites, and <b>Add</b> inserts the steps of the chosen one."};
   static const ManualWords german{"Operation", "Parameter (Vorgabe)", "Vorgabe", "keine",
-                                  "Option", "Werte", "ganze Zahl"};
+                                  "Option", "Werte", "ganze Zahl",
+                                  "Dieses Paket enthält keine Operation: unter ihm listet der Berechnungsdialog die "
+                                  "Favoriten des Benutzers auf, und <b>Hinzufügen</b> fügt die Schritte des "
+                                  "gewählten ein."};
   return language == 1 ? german : english;
 }
 
@@ -52,6 +60,14 @@ QString OperationsHtml(int language) {
   QString html;
   for (const calc::OperationPackage& package : catalogue.packages()) {
     html += QStringLiteral("<h3>%1</h3>\n").arg(Html(package.name));
+    // The favorites package is the one without operations: the dialog fills it from the user's
+    // favorites, so it gets a sentence instead of an empty table.
+    const auto& descriptors = catalogue.descriptors();
+    if (std::none_of(descriptors.begin(), descriptors.end(),
+                     [&](const calc::OperationDescriptor& op) { return op.package == package.id; })) {
+      html += QStringLiteral("<p>%1</p>\n").arg(QString::fromUtf8(words.favoritesPackage));
+      continue;
+    }
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
                            "<tr><th>%1</th><th>%2</th></tr>\n")
                 .arg(QString::fromUtf8(words.operation), QString::fromUtf8(words.parameters));
@@ -114,6 +130,9 @@ int main(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   });
+  // Pixels in the HTML (image widths, cell padding) and the page margins are 1/96 inch on every
+  // machine, whatever resolution its screen reports.
+  QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
   QGuiApplication application(argc, argv);
   const int language = QString::fromLocal8Bit(argv[1]).toInt();
   const QString sourcePath = QString::fromLocal8Bit(argv[2]);
@@ -140,11 +159,10 @@ int main(int argc, char** argv) {
     if (image.isNull()) return Fail("image missing", folder + name);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
   }
-  QFont font(QStringLiteral("DejaVu Sans"), 10);
-  // No ligatures: a reader searching the PDF for "profile" must find it.
-  font.setStyleStrategy(QFont::PreferNoShaping);
-  document.setDefaultFont(font);
-  document.setHtml(html);
+  // The manual's fonts are named and nothing falls back to another one: the same source gives the
+  // same pages on every machine, and a character that they lack is a fault of the source.
+  if (const QString problem = manual::SetHtmlInManualFonts(document, html); !problem.isEmpty())
+    return Fail("font", problem);
 
   QSaveFile output(outputPath);
   if (!output.open(QIODevice::WriteOnly)) return Fail("cannot write", outputPath);
@@ -154,7 +172,8 @@ int main(int argc, char** argv) {
     writer.setCreator(QStringLiteral("Seriograph"));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    document.print(&writer);
+    manual::LayOutPages(document, writer);
+    manual::PrintPages(document, writer);
   }
   if (output.size() == 0) return Fail("empty output", outputPath);
   if (!output.commit()) return Fail("cannot write", outputPath);

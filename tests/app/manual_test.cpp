@@ -1,13 +1,16 @@
 // The manual beside the built program: both PDFs exist, their text (pdftotext) holds every chapter
 // title of their source, every operation and option name of the catalogue in their language and
-// every key the program answers to; the Documentation command opens the PDF of the current
-// language, and that file exists.
+// every key the program answers to; no page ends with a heading, and only the DejaVu fonts that
+// the manual names are embedded (no font that happens to be installed); the Documentation command
+// opens the PDF of the current language, and that file exists.
 #include <QAction>
 #include <QUrl>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,10 +69,38 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string PdfText(const std::filesystem::path& pdf) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!Squeezed(line).empty()) lines.push_back(line);
+  return lines;
+}
+
+// The text lines of every page, without the page number under them.
+std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf) {
   const auto result = testing_support::RunProgram("/usr/bin/pdftotext", {"-raw", "-enc", "UTF-8", pdf.string(), "-"}, {}, 120);
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  return Squeezed(result.output);
+  std::vector<std::vector<std::string>> pages;
+  std::istringstream in(result.output);
+  for (std::string page; std::getline(in, page, '\f');) {
+    std::vector<std::string> lines = Lines(page);
+    if (lines.empty()) continue;
+    const std::string number = std::to_string(pages.size() + 1);
+    EXPECT_EQ(Squeezed(lines.back()), number) << "page " << number << " ends without its number";
+    if (Squeezed(lines.back()) == number) lines.pop_back();
+    pages.push_back(lines);
+  }
+  return pages;
+}
+
+// The whole text with its line and page breaks joined, so that a name that the layout breaks is
+// still found.
+std::string PdfText(const std::filesystem::path& pdf) {
+  std::string text;
+  for (const auto& page : PdfPages(pdf))
+    for (const std::string& line : page) text += line + '\n';
+  return Squeezed(text);
 }
 
 // The texts between <h1> and </h1> of a manual source.
@@ -83,9 +114,15 @@ std::vector<std::string> ChapterTitles(const std::string& html) {
 
 std::string Utf8(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
 
-// The operation and option names in a language. The catalogue and the option table are built
-// once per process in the language of that moment, so each language is asked in a child process.
-std::vector<std::string> ProgramNames(int language) {
+struct ProgramTexts {
+  std::vector<std::string> names;     // operations, then options
+  std::vector<std::string> packages;  // the operations chapter's headings
+};
+
+// The operation, option and package names in a language. The catalogue and the option table are
+// built once per process in the language of that moment, so each language is asked in a child
+// process.
+ProgramTexts ProgramNames(int language) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   const pid_t child = fork();
@@ -93,8 +130,10 @@ std::vector<std::string> ProgramNames(int language) {
     close(pipeEnds[0]);
     core::SetCurrentLanguage(language);
     std::string names;
-    for (const calc::OperationDescriptor& op : calc::GetOperationCatalogue().descriptors()) names += Utf8(op.name) + '\n';
-    for (int id = 1; id <= 11; ++id) names += Utf8(core::SGOptions::GetDescriptor(id).name) + '\n';
+    for (const calc::OperationDescriptor& op : calc::GetOperationCatalogue().descriptors()) names += "n" + Utf8(op.name) + '\n';
+    for (int id = 1; id <= 11; ++id) names += "n" + Utf8(core::SGOptions::GetDescriptor(id).name) + '\n';
+    for (const calc::OperationPackage& package : calc::GetOperationCatalogue().packages())
+      names += "p" + Utf8(package.name) + '\n';
     const ssize_t written = write(pipeEnds[1], names.data(), names.size());
     _exit(written == static_cast<ssize_t>(names.size()) ? 0 : 1);
   }
@@ -106,10 +145,11 @@ std::vector<std::string> ProgramNames(int language) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::vector<std::string> names;
+  ProgramTexts texts;
   std::istringstream lines(all);
-  for (std::string line; std::getline(lines, line);) names.push_back(Squeezed(line));
-  return names;
+  for (std::string line; std::getline(lines, line);)
+    (line.starts_with('p') ? texts.packages : texts.names).push_back(Squeezed(line.substr(1)));
+  return texts;
 }
 
 class ManualPdfTest : public testing::TestWithParam<Manual> {};
@@ -127,7 +167,7 @@ TEST_P(ManualPdfTest, HoldsEveryChapterOperationOptionAndKey) {
   EXPECT_GE(titles.size(), 10u);
   for (const std::string& title : titles) EXPECT_NE(text.find(title), std::string::npos) << "chapter " << title;
 
-  const std::vector<std::string> names = ProgramNames(manual.language);
+  const std::vector<std::string> names = ProgramNames(manual.language).names;
   ASSERT_EQ(names.size(), static_cast<size_t>(calc::kOperationCount + 11));
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << "name " << name;
 
@@ -151,13 +191,63 @@ TEST_P(ManualPdfTest, HoldsEveryChapterOperationOptionAndKey) {
   }
 }
 
+// A heading at the foot of a page, alone, with the first part of its words or with one line under
+// it (a table's header row), leaves its text to the next page; the layout moves such a heading
+// over with its first lines.
+TEST_P(ManualPdfTest, NoPageEndsWithAHeading) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const Manual manual = GetParam();
+  std::vector<std::string> headings = ChapterTitles(ReadText(kSourceFolder / manual.source));
+  const std::vector<std::string> packages = ProgramNames(manual.language).packages;
+  ASSERT_EQ(packages.size(), static_cast<size_t>(calc::kPackageCount));
+  headings.insert(headings.end(), packages.begin(), packages.end());
+
+  const auto pages = PdfPages(kProgramFolder / "Documentation" / manual.pdf);
+  ASSERT_GE(pages.size(), 10u);
+  for (size_t page = 0; page < pages.size(); ++page) {
+    ASSERT_FALSE(pages[page].empty()) << "page " << page + 1 << " holds no text";
+    const auto& lines = pages[page];
+    for (size_t line = lines.size() >= 2 ? lines.size() - 2 : 0; line < lines.size(); ++line) {
+      const std::string text = Squeezed(lines[line]);
+      const bool hasWord = std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalpha(ch) || ch >= 0x80; });
+      for (const std::string& heading : headings) {
+        const bool wholeOrStart = heading == text || (hasWord && heading.starts_with(text + " "));
+        EXPECT_FALSE(wholeOrStart) << "page " << page + 1 << " ends with the heading \"" << heading << "\"";
+      }
+    }
+  }
+}
+
+// Only the fonts that the manual names are embedded: a family that fontconfig offers in their
+// place changes the lines and pages from machine to machine.
+TEST_P(ManualPdfTest, EmbedsTheDejaVuFontsOnly) {
+  if (!std::filesystem::exists("/usr/bin/pdffonts")) GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+  const std::filesystem::path pdf = kProgramFolder / "Documentation" / GetParam().pdf;
+  const auto result = testing_support::RunProgram("/usr/bin/pdffonts", {pdf.string()}, {}, 120);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  // A table under two heading lines; a font's name is the first word of its row, after the
+  // "ABCDEF+" of a subset.
+  const std::vector<std::string> rows = Lines(result.output);
+  ASSERT_GT(rows.size(), 2u) << result.output;
+  bool text = false, monospaced = false;
+  for (size_t row = 2; row < rows.size(); ++row) {
+    std::string name = rows[row].substr(0, rows[row].find(' '));
+    if (const size_t plus = name.find('+'); plus != std::string::npos) name.erase(0, plus + 1);
+    EXPECT_TRUE(name.starts_with("DejaVuSans")) << name;
+    (name.starts_with("DejaVuSansMono") ? monospaced : text) |= name.starts_with("DejaVuSans");
+  }
+  EXPECT_TRUE(text) << result.output;
+  EXPECT_TRUE(monospaced) << "the command lines are set in DejaVu Sans Mono\n" << result.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ManualPdfTest, testing::ValuesIn(kManuals),
                          [](const testing::TestParamInfo<Manual>& info) {
                            return info.param.language == core::kLanguageGerman ? "German" : "English";
                          });
 
-// The build runs the tool for each manual; a manual that cannot be made whole must stop the build
-// (a non-zero exit) and leave no PDF behind, also not a blank one.
+// The build runs the tool for each manual; a manual that cannot be made whole, or only with a font
+// that it does not name, must stop the build (a non-zero exit) and leave no PDF behind, also not a
+// blank one.
 TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
   struct Case {
     const char* what;
@@ -170,6 +260,8 @@ TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
       {"no operations marker", "<h1>A</h1><!--options-->", false},
       {"no options marker", "<h1>A</h1><!--operations-->", false},
       {"image missing", "<img src=\"absent.png\"><!--operations--><!--options-->", false},
+      // The manual's fonts have no CJK glyphs; another font would change the pages from machine to machine.
+      {"a character that the fonts lack", "<h1>A \xE6\xBC\xA2</h1><!--operations--><!--options-->", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +273,30 @@ TEST(ManualTool, FailsWithoutAWholeManualAndLeavesNoFile) {
                                                     {}, 120);
     EXPECT_EQ(result.exitCode == 0, c.made) << result.output;
     EXPECT_EQ(std::filesystem::exists(pdf), c.made);
+  }
+}
+
+// The manual's pages do not depend on the other fonts of the machine: made again where fontconfig
+// sees the DejaVu fonts alone, each page holds the same lines as the built one.
+TEST(ManualTool, GivesTheSamePagesWhenOnlyTheDejaVuFontsAreInstalled) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu";
+  ASSERT_TRUE(std::filesystem::is_directory(dejaVu)) << "fonts-dejavu-core is not installed";
+  testing_support::TempFolder folder;
+  const std::filesystem::path config = std::filesystem::path(folder.path()) / "fonts.conf";
+  testing_support::WriteFileBytes(config.string(), "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + dejaVu.string() +
+                                                       "</dir>\n<cachedir>" + folder.path() + "/cache</cachedir>\n"
+                                                       "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                                       "</fontconfig>\n");
+  for (const Manual& manual : kManuals) {
+    SCOPED_TRACE(manual.pdf);
+    const std::filesystem::path pdf = std::filesystem::path(folder.path()) / manual.pdf;
+    const auto result = testing_support::RunProgram(
+        (kProgramFolder / "sg_manual_pdf").string(),
+        {std::to_string(manual.language), (kSourceFolder / manual.source).string(), pdf.string()},
+        {{"FONTCONFIG_FILE", config.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}}, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(PdfPages(pdf), PdfPages(kProgramFolder / "Documentation" / manual.pdf));
   }
 }
 
