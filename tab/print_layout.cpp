@@ -12,7 +12,7 @@ namespace tab {
 namespace {
 
 const std::wstring kMargin(8, L' ');
-constexpr size_t kNameColumn = 2;
+constexpr int kNameColumn = 2;
 
 bool IsExtremeColumn(int column) { return column == 3 || column == 4; }
 
@@ -58,12 +58,6 @@ class PageWriter {
   };
   OverviewColumns OverviewLayout() const;
   void OverviewHeading(const OverviewColumns& columns);
-  // Shortens text with "..." until text plus gap fits width.
-  void FitToColumn(std::wstring& text, int width, const std::wstring& gap, PrintFont font) const {
-    if (Width(font, text + gap) <= width) return;
-    text += L"...";
-    while (!text.empty() && Width(font, text + gap) > width) text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
-  }
 
   void Header();
   void AxisTexts();
@@ -156,7 +150,7 @@ PageWriter::OverviewColumns PageWriter::OverviewLayout() const {
     layout.gap = gap;
     layout.split = split;
     layout.pos[1] = Width(PrintFont::Normal, std::wstring(16, L' '));
-    int nameNeed = Width(PrintFont::Bold, c_.headers[kNameColumn] + gap);
+    int nameNeed = Width(PrintFont::Bold, c_.headers[static_cast<size_t>(kNameColumn)] + gap);
     for (int c = 1; c < 8; ++c) {
       const size_t col = static_cast<size_t>(c);
       int width = 0;
@@ -182,7 +176,7 @@ PageWriter::OverviewColumns PageWriter::OverviewLayout() const {
 void PageWriter::OverviewHeading(const OverviewColumns& columns) {
   for (size_t c = 0; c < 8; ++c) {
     std::wstring text = c_.headers[c];
-    if (c == kNameColumn) FitToColumn(text, columns.nameWidth, columns.gap, PrintFont::Bold);
+    if (c == static_cast<size_t>(kNameColumn)) FitTextToWidth(text, columns.nameWidth, measure_, PrintFont::Bold, columns.gap);
     Text(PrintFont::Bold, CellX(pos_[c]), y_, text);
   }
   y_ += k_.lh;
@@ -214,9 +208,9 @@ void PageWriter::Overview() {
     }
     Line(PrintPen::Series, pos_[1] / 5 + p + m, y_ + lh / 2, (4 * pos_[1]) / 5 + p + m, y_ + lh / 2, row.series);
     for (size_t c = 0; c < 8; ++c) {
-      if (c == kNameColumn) {
+      if (c == static_cast<size_t>(kNameColumn)) {
         std::wstring text = row.texts[c];
-        FitToColumn(text, columns.nameWidth, columns.gap, PrintFont::Normal);
+        FitTextToWidth(text, columns.nameWidth, measure_, PrintFont::Normal, columns.gap);
         Text(PrintFont::Normal, CellX(pos_[c]), y_, text);
         continue;
       }
@@ -342,10 +336,11 @@ PrintMetrics PrintMetrics::For(int width, int height, int dpi) {
   return k;
 }
 
-void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font) {
-  if (measure.Width(font, text + kMargin) <= width) return;
+void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font,
+                    const std::wstring& gap) {
+  if (measure.Width(font, text + gap) <= width) return;
   text += L"...";
-  while (!text.empty() && measure.Width(font, text + kMargin) > width)
+  while (!text.empty() && measure.Width(font, text + gap) > width)
     text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
 }
 
