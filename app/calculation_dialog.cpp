@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "app/calc_detail_dialog.h"
 #include "app/dialog_placement.h"
@@ -115,6 +116,10 @@ void CSGCalculationDlg::BuildControls() {
   m_stepList->header()->setStretchLastSection(true);
   m_stepList->installEventFilter(this);
   m_stepList->viewport()->installEventFilter(this);
+  // The columns follow the operations the rows show.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(m_stepList->model(), signal, this, [this] { ShareStepColumns(); });
+  connect(m_stepList->model(), &QAbstractItemModel::dataChanged, this, [this] { ShareStepColumns(); });
   // A row the user selects brings its operation into the package and operation combos.
   connect(m_stepList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateControls(true); });
 
@@ -279,6 +284,7 @@ void CSGCalculationDlg::OnInitDialog() {
   SetTexts();
   m_grid->m_numberOfSeries = m_seriesCount;
   FitGridToEveryOperation();
+  FitStepListToEveryOperation();
   FillStepList();
   const int first = m_selectedStep == -1 ? 0 : m_selectedStep;
   const core::CalcStep* step =
@@ -318,6 +324,39 @@ void CSGCalculationDlg::FitGridToEveryOperation() {
     }
   }
   m_grid->setMinimumWidth(m_grid->WidthFor(names, values));
+}
+
+void CSGCalculationDlg::FitStepListToEveryOperation() {
+  // The step list holds the name of every operation whole beside the numbers and the parameters'
+  // heading, so that the dialog's own size shows the steps' names whichever they are.
+  const StepColumnNeeds needs = StepColumnNeedsFor(calc::GetOperationCatalogue().descriptors().size());
+  const int chrome = 2 * m_stepList->frameWidth() +
+                     m_stepList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_stepList);
+  m_stepList->setMinimumWidth(needs.need[0] + needs.widestOperation + needs.need[2] + chrome);
+}
+
+CSGCalculationDlg::StepColumnNeeds CSGCalculationDlg::StepColumnNeedsFor(size_t catalogueNames) const {
+  const QHeaderView* header = m_stepList->header();
+  const QFontMetrics cells = m_stepList->fontMetrics();
+  const int headingMargin = 2 * m_stepList->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int cellMargin = 2 * (m_stepList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_stepList) + 1);
+  const int spare = DialogUnits(m_stepList->font()).X(4);
+  StepColumnNeeds needs;
+  for (size_t c = 0; c < 3; ++c) {
+    needs.heading[c] =
+        header->fontMetrics().horizontalAdvance(m_stepList->headerItem()->text(static_cast<int>(c))) + headingMargin;
+    needs.need[c] = needs.heading[c] + spare;
+  }
+  const auto cell = [&](const QString& text) { return cells.horizontalAdvance(text) + cellMargin + spare; };
+  for (int r = 0; r < m_stepList->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* item = m_stepList->topLevelItem(r);
+    for (size_t c = 0; c < 2; ++c) needs.need[c] = std::max(needs.need[c], cell(item->text(static_cast<int>(c))));
+  }
+  const auto& descriptors = calc::GetOperationCatalogue().descriptors();
+  needs.widestOperation = needs.need[1];
+  for (size_t i = 0; i < std::min(catalogueNames, descriptors.size()); ++i)
+    needs.widestOperation = std::max(needs.widestOperation, cell(QString::fromStdWString(descriptors[i].name)));
+  return needs;
 }
 
 // --- lists and combos ---
@@ -658,20 +697,35 @@ void CSGCalculationDlg::reject() { done(kResultCancel); }
 void CSGCalculationDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // The widths follow the list's width once the layout has placed it.
-  const int w = m_stepList->viewport()->width();
-  const int c = static_cast<int>((w - 17) / 2.6);
-  m_stepList->setColumnWidth(0, static_cast<int>(c * 0.35));
-  m_stepList->setColumnWidth(1, static_cast<int>(c * 1.5));
-  m_stepList->setColumnWidth(2, static_cast<int>(c * 0.75));
+  ShareStepColumns();
+}
+
+void CSGCalculationDlg::ShareStepColumns() {
+  // The number and operation columns hold their headings and the texts of the rows; the
+  // parameters take the rest, at least their heading. A list too narrow for that shortens the
+  // operations, which then end in "..." and show whole as their tips.
+  const StepColumnNeeds needs = StepColumnNeedsFor(0);
+  const int width = m_stepList->viewport()->width();
+  const int operation = std::max(std::min(needs.need[1], width - needs.need[0] - needs.need[2]), needs.heading[1]);
+  m_stepList->setColumnWidth(0, needs.need[0]);
+  m_stepList->setColumnWidth(1, operation);
+  m_stepList->setColumnWidth(2, std::max(width - needs.need[0] - operation, needs.need[2]));
 }
 
 bool CSGCalculationDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_grid && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      // Enter in the grid, with or without an open editor, updates the step with what it shows.
-      m_grid->CommitOpenEditor();
-      if (m_update->isEnabled()) OnUpdate();
+      // The Enter that ends an edit only ends it: the user may have chosen another operation for
+      // a new step, and Update would put it in place of the selected one. With no editor open,
+      // Enter updates the step with what the grid shows.
+      if (m_grid->HasOpenEditor()) {
+        // The editor's own Enter has already asked to store and close it; whatever is still open
+        // after that is closed next.
+        QMetaObject::invokeMethod(m_grid, [grid = m_grid] { grid->CommitOpenEditor(); }, Qt::QueuedConnection);
+      } else if (m_update->isEnabled()) {
+        OnUpdate();
+      }
       return true;
     }
   }
@@ -680,6 +734,7 @@ bool CSGCalculationDlg::eventFilter(QObject* watched, QEvent* event) {
     DeleteSelectedStep();
     return false;  // the list still sees the key
   }
+  if (watched == m_stepList->viewport() && event->type() == QEvent::Resize) ShareStepColumns();
   if (watched == m_stepList->viewport() && event->type() == QEvent::ToolTip) {
     // A tip only for a cell whose text the column cuts.
     auto* help = static_cast<QHelpEvent*>(event);

@@ -8,6 +8,7 @@
 // The handlers run on user actions only (activated, textEdited, clicked); where the dialog selects
 // a row itself it runs UpdateControls once.
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +118,17 @@ class CSGCalculationDlg : public QDialog {
   void BuildControls();
   void SetTexts();
   void FitGridToEveryOperation();
+  // The step list's columns share its width.
+  void ShareStepColumns();
+  void FitStepListToEveryOperation();
+  // What the step list's columns need: each its heading, the number and operation columns the
+  // texts of the rows, and the widest of the operations' column and the first catalogueNames
+  // names of the catalogue.
+  struct StepColumnNeeds {
+    std::array<int, 3> heading{}, need{};
+    int widestOperation = 0;
+  };
+  StepColumnNeeds StepColumnNeedsFor(size_t catalogueNames) const;
   void FillOperationCombo(bool update);
   void FillStepList();
   void FillFavoriteCombo();

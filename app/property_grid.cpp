@@ -73,6 +73,8 @@ class SGPropertyGridDelegate : public QStyledItemDelegate {
     }
   }
 
+  bool HasOpen() const { return !m_open.isNull(); }
+
   // Stores and closes the open editor, if any.
   void CommitOpen() {
     if (!m_open) return;
@@ -189,6 +191,8 @@ CSGPropertyGridProperty* CSGPropertyGridCtrl::GetProperty(int index) const {
 }
 
 void CSGPropertyGridCtrl::CommitOpenEditor() { m_delegate->CommitOpen(); }
+
+bool CSGPropertyGridCtrl::HasOpenEditor() const { return m_delegate->HasOpen(); }
 
 // The cell's text keeps a few pixels from its edges.
 constexpr int kCellTextPadding = 8;

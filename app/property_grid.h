@@ -86,6 +86,8 @@ class CSGPropertyGridCtrl : public QTreeWidget {
   std::pair<int, int> RowNeeds() const;
   // Stores the text of an open editor in its row and closes the editor.
   void CommitOpenEditor();
+  // Whether a row's value is being edited in place.
+  bool HasOpenEditor() const;
 
  protected:
   bool viewportEvent(QEvent* event) override;

@@ -12,6 +12,17 @@ namespace tab {
 namespace {
 
 const std::wstring kMargin(8, L' ');
+constexpr int kNameColumn = 2;
+
+bool IsExtremeColumn(int column) { return column == 3 || column == 4; }
+
+// A cell's text as one line, or, split, an extreme's value and its position ("(X = ...)" or
+// "(n = ...)") as two.
+std::pair<std::wstring, std::wstring> CellLines(const std::wstring& text, bool split) {
+  const size_t at = split ? text.find(L" (") : std::wstring::npos;
+  if (at == std::wstring::npos) return {text, std::wstring()};
+  return {text.substr(0, at), text.substr(at + 1)};
+}
 
 int Trunc(double v) { return static_cast<int>(v); }
 
@@ -38,6 +49,15 @@ class PageWriter {
   }
   // x of a table cell's text in the column starting at pos.
   int CellX(int pos) const { return pos + Trunc(0.2 * k_.p) + k_.p + k_.m; }
+
+  struct OverviewColumns {
+    std::array<int, 9> pos{};
+    int nameWidth = 0;
+    std::wstring gap;    // the blanks that part a column's widest text from the next column
+    bool split = false;  // the extremes' positions on a second line
+  };
+  OverviewColumns OverviewLayout() const;
+  void OverviewHeading(const OverviewColumns& columns);
 
   void Header();
   void AxisTexts();
@@ -118,53 +138,101 @@ void PageWriter::AxisTexts() {
   Text(PrintFont::Normal, p + ((m + s - p) - (m + p)) / 2 - xWidth / 2 + m, y_, c_.xAxisLabel);
 }
 
-void PageWriter::Overview() {
-  const int m = k_.m, p = k_.p, lh = k_.lh, W = k_.W;
-  pos_[0] = 0;
-  pos_[1] = Width(PrintFont::Normal, std::wstring(16, L' '));
-  for (int c = 1; c < 8; ++c) {
-    int width = 0;
-    if (c != 2) {
-      width = Width(PrintFont::Bold, c_.headers[static_cast<size_t>(c)] + kMargin);
-      for (const PrintSeriesRow& row : c_.rows)
-        if (row.checked) width = std::max(width, Width(PrintFont::Normal, row.texts[static_cast<size_t>(c)] + kMargin));
+// The overview's columns: the name column takes what the others leave. Where that would not hold
+// the names, the gaps between the columns narrow, and then the extremes put their positions on a
+// second line of their row, so that long extreme texts (a time of day) never squeeze the names.
+PageWriter::OverviewColumns PageWriter::OverviewLayout() const {
+  const int available = k_.W - 2 * k_.p - k_.m;
+  OverviewColumns layout;
+  for (const auto& [gapBlanks, split] : {std::pair{8, false}, std::pair{2, false}, std::pair{2, true}}) {
+    const std::wstring gap(static_cast<size_t>(gapBlanks), L' ');
+    layout = OverviewColumns{};
+    layout.gap = gap;
+    layout.split = split;
+    layout.pos[1] = Width(PrintFont::Normal, std::wstring(16, L' '));
+    int nameNeed = Width(PrintFont::Bold, c_.headers[static_cast<size_t>(kNameColumn)] + gap);
+    for (int c = 1; c < 8; ++c) {
+      const size_t col = static_cast<size_t>(c);
+      int width = 0;
+      if (c != kNameColumn) width = Width(PrintFont::Bold, c_.headers[col] + gap);
+      for (const PrintSeriesRow& row : c_.rows) {
+        if (!row.checked) continue;
+        if (c == kNameColumn) {
+          nameNeed = std::max(nameNeed, Width(PrintFont::Normal, row.texts[col] + gap));
+          continue;
+        }
+        const auto [first, second] = CellLines(row.texts[col], split && IsExtremeColumn(c));
+        width = std::max({width, Width(PrintFont::Normal, first + gap), second.empty() ? 0 : Width(PrintFont::Normal, second + gap)});
+      }
+      layout.pos[col + 1] = layout.pos[col] + width;
     }
-    pos_[static_cast<size_t>(c) + 1] = pos_[static_cast<size_t>(c)] + width;
+    layout.nameWidth = available - layout.pos[8];
+    if (layout.nameWidth >= nameNeed) break;
   }
-  const int f = W - pos_[8] - 2 * p - m;
-  for (size_t c = 3; c <= 7; ++c) pos_[c] += f;
+  for (size_t c = 3; c <= 8; ++c) layout.pos[c] += layout.nameWidth;
+  return layout;
+}
 
-  Text(PrintFont::Title, m + p, y_ + 2 * lh, c_.overview);
-  y_ = y_ + 2 * lh + Trunc(2.5 * lh);
+void PageWriter::OverviewHeading(const OverviewColumns& columns) {
   for (size_t c = 0; c < 8; ++c) {
     std::wstring text = c_.headers[c];
-    if (c == 2) FitTextToWidth(text, f, measure_, PrintFont::Bold);
+    if (c == static_cast<size_t>(kNameColumn)) FitTextToWidth(text, columns.nameWidth, measure_, PrintFont::Bold, columns.gap);
     Text(PrintFont::Bold, CellX(pos_[c]), y_, text);
   }
-  y_ += lh;
-  int rowCount = 0;
+  y_ += k_.lh;
+}
+
+void PageWriter::Overview() {
+  const int m = k_.m, p = k_.p, lh = k_.lh, W = k_.W;
+  const OverviewColumns columns = OverviewLayout();
+  for (size_t c = 0; c < pos_.size(); ++c) pos_[c] = columns.pos[c];
+  const int rowHeight = columns.split ? 2 * lh : lh;
+
+  // The title, the heading and a first row stay together.
+  if (k_.L < y_ + 2 * lh + Trunc(2.5 * lh) + lh + rowHeight - d_) PageBreak(false);
+  Text(PrintFont::Title, m + p, y_ + 2 * lh, c_.overview);
+  y_ = y_ + 2 * lh + Trunc(2.5 * lh);
+  OverviewHeading(columns);
+  int rowsOnPage = 0;
+  // The line under the last row of a page closes its part of the table.
+  const auto closeTable = [&] {
+    if (rowsOnPage > 0) Line(PrintPen::Table, m + p, y_ - d_, W - p, y_ - d_);
+    rowsOnPage = 0;
+  };
   for (const PrintSeriesRow& row : c_.rows) {
     if (!row.checked) continue;
+    if (k_.L < y_ + rowHeight - d_) {
+      closeTable();
+      PageBreak(false);
+      OverviewHeading(columns);
+    }
     Line(PrintPen::Series, pos_[1] / 5 + p + m, y_ + lh / 2, (4 * pos_[1]) / 5 + p + m, y_ + lh / 2, row.series);
     for (size_t c = 0; c < 8; ++c) {
-      std::wstring text = row.texts[c];
-      if (c == 2) FitTextToWidth(text, f, measure_, PrintFont::Normal);
-      Text(PrintFont::Normal, CellX(pos_[c]), y_, text);
+      if (c == static_cast<size_t>(kNameColumn)) {
+        std::wstring text = row.texts[c];
+        FitTextToWidth(text, columns.nameWidth, measure_, PrintFont::Normal, columns.gap);
+        Text(PrintFont::Normal, CellX(pos_[c]), y_, text);
+        continue;
+      }
+      auto [first, second] = CellLines(row.texts[c], columns.split && IsExtremeColumn(static_cast<int>(c)));
+      Text(PrintFont::Normal, CellX(pos_[c]), y_, std::move(first));
+      if (!second.empty()) Text(PrintFont::Normal, CellX(pos_[c]), y_ + lh, std::move(second));
     }
-    y_ += lh;
-    ++rowCount;
-  }
-  Line(PrintPen::Table, m + p, y_ - d_, W - p, y_ - d_);
-  for (int k = 1; k <= rowCount; ++k) {
-    const int top = y_ - d_ - k * lh;
+    // The row's box: its top line and the column lines over its height; the heading is not boxed.
+    const int top = y_ - d_;
     Line(PrintPen::Table, m + p, top, W - p, top);
-    for (size_t c = 0; c < 8; ++c) Line(PrintPen::Table, p + pos_[c] + m, top, p + pos_[c] + m, top + lh);
-    Line(PrintPen::Table, W - p, top, W - p, top + lh);
+    for (size_t c = 0; c < 8; ++c) Line(PrintPen::Table, p + pos_[c] + m, top, p + pos_[c] + m, top + rowHeight);
+    Line(PrintPen::Table, W - p, top, W - p, top + rowHeight);
+    y_ += rowHeight;
+    ++rowsOnPage;
   }
+  closeTable();
 }
 
 void PageWriter::StepsTables() {
   const int m = k_.m, p = k_.p, lh = k_.lh;
+  // The title, the heading and a first row stay together.
+  if (k_.L < y_ + 2 * lh + Trunc(2.5 * lh) + 2 * lh - d_) PageBreak(false);
   Text(PrintFont::Title, m + p, y_ + 2 * lh, c_.calculationSteps);
   y_ = y_ + 2 * lh + Trunc(2.5 * lh);
 
@@ -268,10 +336,11 @@ PrintMetrics PrintMetrics::For(int width, int height, int dpi) {
   return k;
 }
 
-void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font) {
-  if (measure.Width(font, text + kMargin) <= width) return;
+void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font,
+                    const std::wstring& gap) {
+  if (measure.Width(font, text + gap) <= width) return;
   text += L"...";
-  while (!text.empty() && measure.Width(font, text + kMargin) > width)
+  while (!text.empty() && measure.Width(font, text + gap) > width)
     text.erase(text.size() > 3 ? text.size() - 4 : 0, 1);
 }
 

@@ -38,9 +38,10 @@ class PrintTextMeasure {
   virtual int Height(PrintFont font, const std::wstring& text) const = 0;
 };
 
-// Shortens text with "..." until text plus eight blanks fits width (the character before the
-// "..." goes first).
-void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font);
+// Shortens text with "..." until text plus gap (eight blanks unless given) fits width (the
+// character before the "..." goes first).
+void FitTextToWidth(std::wstring& text, int width, const PrintTextMeasure& measure, PrintFont font,
+                    const std::wstring& gap = std::wstring(8, L' '));
 
 // One step of a series as printed.
 struct PrintStep {

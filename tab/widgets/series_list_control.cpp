@@ -236,6 +236,10 @@ SGSeriesListControl::SGSeriesListControl(const tab::SGTabModel& model, SGSeriesL
   p.setColor(QPalette::Base, Qt::white);
   setPalette(p);
   SetRowColors(std::vector<tab::RgbColor>(tab::kSeriesColors.begin(), tab::kSeriesColors.end()));
+  // A width the user sets (the tab stores it) ends the sharing.
+  connect(m_header, &QHeaderView::sectionResized, this, [this] {
+    if (!m_settingWidths) m_sharedWidths = false;
+  });
 }
 
 void SGSeriesListControl::SetRowColors(std::vector<tab::RgbColor> colors) {
@@ -308,11 +312,26 @@ SGSeriesListControl::ColumnContent SGSeriesListControl::ColumnContentWidths(int 
 }
 
 std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWidths(int windowWidth) const {
+  // What the window leaves beside the list's columns: its frame and the list's, and a vertical
+  // scroll bar.
+  constexpr int kWindowMargin = 40;
+  return SharedColumnWidths(windowWidth - kWindowMargin, DefaultColumnWidth(tab::eColumnCheck, windowWidth), {});
+}
+
+int SGSeriesListControl::ContentWidth(int column) const {
+  const int letter = DialogUnits(font()).X(4);
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  int widest = 0;
+  for (const tab::SeriesListRow& row : m_model.m_seriesList)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(QString::fromStdWString(row.texts[static_cast<size_t>(column)])));
+  return widest > 0 ? widest + cellMargin + letter : 0;
+}
+
+std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::SharedColumnWidths(
+    int listWidth, int checkWidth, const std::array<bool, tab::kSeriesListColumnCount>& hidden) const {
   // The fixed widths were made for a system font whose average letter is 6 pixels wide.
   constexpr int kSystemLetterWidth = 6;
-  // What the window leaves beside the columns: its frame and the list's, and a vertical scroll bar.
-  constexpr int kWindowMargin = 40;
-  // The columns that share the window, with their shares in quarters of g.
+  // The columns that share the list, with their shares in quarters of g.
   constexpr std::array<std::pair<int, int>, 8> kShared = {{{tab::eColumnName, 6},
                                                            {tab::eColumnMinimum, 4},
                                                            {tab::eColumnMaximum, 4},
@@ -321,27 +340,35 @@ std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWi
                                                            {tab::eColumnStdDev, 3},
                                                            {tab::eColumnCurrent, 3},
                                                            {tab::eColumnDeltaCurrent, 3}}};
+  // The statistics change only with a statistics pass; the current values change with every move
+  // of the current line and keep their typical width.
+  const auto followsTexts = [](int column) { return column >= tab::eColumnName && column <= tab::eColumnStdDev; };
   const int letter = DialogUnits(font()).X(4);
   std::array<int, tab::kSeriesListColumnCount> widths{};
-  int pool = windowWidth - kWindowMargin;
+  int pool = listWidth;
   // The check box and colour swatch of the first column do not grow with the font.
-  widths[tab::eColumnCheck] = DefaultColumnWidth(tab::eColumnCheck, windowWidth);
+  widths[tab::eColumnCheck] = hidden[tab::eColumnCheck] ? 0 : checkWidth;
   pool -= widths[tab::eColumnCheck];
   for (int c : {tab::eColumnNumber, tab::eColumnCalculation, tab::eColumnDelete}) {
-    widths[c] = std::max(DefaultColumnWidth(c, windowWidth) * letter / kSystemLetterWidth, ColumnContentWidths(c).heading);
+    if (hidden[static_cast<size_t>(c)]) continue;
+    widths[c] = std::max(DefaultColumnWidth(c, 0) * letter / kSystemLetterWidth, ColumnContentWidths(c).heading);
     pool -= widths[c];
   }
-  // The shared columns split the rest in their proportions, none narrower than its heading and a
-  // typical value, so the whole list, row buttons included, stays in the window. A window too
-  // narrow for that first shortens the name and the extremes' positions, then every value, towards
-  // its heading: a cut text loses its end ("..."), the headings stay whole.
+  // The shared columns split the rest in their proportions, none narrower than its heading and
+  // its values (a typical one, and those the rows show), so the whole list, row buttons included,
+  // stays in view. A list too narrow for that first shortens the name and the extremes' positions,
+  // then every value, towards its heading: a cut text loses its end ("...") and shows whole as its
+  // tip; the headings stay whole.
   std::array<int, 8> need{}, essential{}, heading{};
   int needSum = 0, essentialSum = 0, headingSum = 0;
   for (size_t i = 0; i < kShared.size(); ++i) {
-    const ColumnContent content = ColumnContentWidths(kShared[i].first);
+    const int column = kShared[i].first;
+    if (hidden[static_cast<size_t>(column)]) continue;
+    const ColumnContent content = ColumnContentWidths(column);
+    const int shown = followsTexts(column) ? ContentWidth(column) : 0;
     heading[i] = content.heading;
     essential[i] = std::max(content.heading, content.essential);
-    need[i] = std::max(content.heading, content.value);
+    need[i] = std::max({content.heading, content.value, shown});
     needSum += need[i];
     essentialSum += essential[i];
     headingSum += heading[i];
@@ -349,6 +376,7 @@ std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWi
   if (pool >= needSum) {
     // Columns whose share would be below their need get their need; the others share the rest.
     std::array<bool, 8> pinned{};
+    for (size_t i = 0; i < kShared.size(); ++i) pinned[i] = hidden[static_cast<size_t>(kShared[i].first)];
     for (bool changed = true; changed;) {
       changed = false;
       int rest = pool, quarters = 0;
@@ -358,7 +386,7 @@ std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWi
       }
       for (size_t i = 0; i < kShared.size(); ++i) {
         if (pinned[i]) continue;
-        const int share = rest * kShared[i].second / quarters;
+        const int share = rest * kShared[i].second / std::max(quarters, 1);
         if (share < need[i]) {
           pinned[i] = true;
           changed = true;
@@ -381,6 +409,28 @@ std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::ScaledColumnWi
   return widths;
 }
 
+void SGSeriesListControl::ShareColumnWidths() {
+  if (!m_sharedWidths || m_settingWidths) return;
+  std::array<bool, tab::kSeriesListColumnCount> hidden{};
+  for (int c = 0; c < tab::kSeriesListColumnCount; ++c) hidden[static_cast<size_t>(c)] = m_header->isSectionHidden(c);
+  // Painting asks for this often; the texts are measured again only when something changed.
+  SharedInput input{viewport()->width(), hidden, {}};
+  input.texts.reserve(m_model.m_seriesList.size());
+  for (const tab::SeriesListRow& row : m_model.m_seriesList) {
+    auto& texts = input.texts.emplace_back();
+    for (size_t c = 0; c < texts.size(); ++c) texts[c] = row.texts[tab::eColumnName + c];
+  }
+  if (input == m_lastShared) return;
+  m_lastShared = std::move(input);
+  const int checkWidth = DefaultColumnWidth(tab::eColumnCheck, 0);
+  const auto widths = SharedColumnWidths(viewport()->width(), checkWidth, hidden);
+  m_settingWidths = true;
+  for (int c = 0; c < tab::kSeriesListColumnCount; ++c)
+    if (!hidden[static_cast<size_t>(c)] && m_header->sectionSize(c) != std::max(widths[c], 1))
+      m_header->resizeSection(c, std::max(widths[c], 1));
+  m_settingWidths = false;
+}
+
 void SGSeriesListControl::ApplyColumnWidths() {
   const auto& settings = core::GetDisplayDataset();
   int windowWidth = settings.GetWindowWidth();
@@ -391,6 +441,9 @@ void SGSeriesListControl::ApplyColumnWidths() {
   const auto defaults = ScaledColumnWidths(windowWidth);
   const auto& stored = settings.GetSeriesListColumnWidths();
   const auto& hidden = settings.GetHiddenSeriesListColumns();
+  // Widths the user has set are kept as they are; without any, the columns share the list.
+  m_sharedWidths = std::none_of(stored.begin(), stored.end(), [](int32_t w) { return w > 0; });
+  m_settingWidths = true;
   for (int c = 0; c < tab::kSeriesListColumnCount; ++c) {
     int width = defaults[c];
     if (static_cast<size_t>(c) < stored.size() && stored[static_cast<size_t>(c)] > 0) width = stored[static_cast<size_t>(c)];
@@ -402,11 +455,37 @@ void SGSeriesListControl::ApplyColumnWidths() {
       m_header->resizeSection(c, std::max(width, 1));
     }
   }
+  m_settingWidths = false;
+  m_lastShared = SharedInput{};
+  ShareColumnWidths();
 }
 
-void SGSeriesListControl::RowsReplaced() { m_itemModel->RowsReplaced(); }
+void SGSeriesListControl::SetColumnShown(int column, bool shown, int width) {
+  m_settingWidths = true;
+  if (shown) {
+    m_header->showSection(column);
+    m_header->resizeSection(column, std::max(width, 1));
+  } else {
+    m_header->hideSection(column);
+  }
+  m_settingWidths = false;
+  ShareColumnWidths();
+}
+
+void SGSeriesListControl::RowsReplaced() {
+  m_itemModel->RowsReplaced();
+  ShareColumnWidths();
+}
+
+bool SGSeriesListControl::viewportEvent(QEvent* event) {
+  const bool result = QTreeView::viewportEvent(event);
+  // A wider or narrower list (the window, the splitter or a scroll bar) shares its width anew.
+  if (event->type() == QEvent::Resize) ShareColumnWidths();
+  return result;
+}
 
 void SGSeriesListControl::Refresh() {
+  ShareColumnWidths();
   m_header->SetAllChecked(m_model.m_headerAllChecked);
   m_header->viewport()->update();
   viewport()->update();

@@ -107,6 +107,18 @@ class SGSeriesListControl : public QTreeView {
   // the others sharing the rest of the window in their proportions, each holding its heading and a
   // typical value where the window has the room.
   std::array<int, tab::kSeriesListColumnCount> ScaledColumnWidths(int windowWidth) const;
+  // The widths for a list whose viewport is listWidth pixels wide, hidden columns left out: the
+  // fixed columns as above, the others sharing the rest, each holding its heading, a typical value
+  // and the statistics texts of the rows where the list has the room.
+  std::array<int, tab::kSeriesListColumnCount> SharedColumnWidths(
+      int listWidth, int checkWidth, const std::array<bool, tab::kSeriesListColumnCount>& hidden) const;
+  // Whether the columns share the list's width (no width of the user's stored): they then follow
+  // the list's size and its texts.
+  bool SharesColumnWidths() const { return m_sharedWidths; }
+  // True while the list sets its widths itself; such changes are not the user's to store.
+  bool IsSettingWidths() const { return m_settingWidths; }
+  // Shows a column at width, or hides it; shared columns make room for it.
+  void SetColumnShown(int column, bool shown, int width);
 
   // Rows inserted or removed: the view reads the rows again.
   void RowsReplaced();
@@ -123,12 +135,29 @@ class SGSeriesListControl : public QTreeView {
   // scrolls 12 pixels sideways.
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
+  // The widest statistics text of the rows in a column, margins included (0 without rows).
+  int ContentWidth(int column) const;
+  // Shared widths: the columns take the list's width anew.
+  void ShareColumnWidths();
+
   const tab::SGTabModel& m_model;
   SGSeriesListItemModel* m_itemModel = nullptr;
   CSGSeriesListHeaderCtrl* m_header = nullptr;
   std::vector<tab::RgbColor> m_rowColors;
+  bool m_sharedWidths = true;
+  bool m_settingWidths = false;
+  // What the shared widths were last made from: the list's width, the hidden columns and the
+  // statistics texts (name to standard deviation) of every row.
+  struct SharedInput {
+    int width = -1;
+    std::array<bool, tab::kSeriesListColumnCount> hidden{};
+    std::vector<std::array<std::wstring, tab::eColumnStdDev - tab::eColumnName + 1>> texts;
+    bool operator==(const SharedInput&) const = default;
+  };
+  SharedInput m_lastShared;
 };
 
 // Paints the colour swatch of column 0 and the row colour behind the texts.

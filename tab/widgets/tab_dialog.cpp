@@ -170,7 +170,8 @@ void CSGTabDialog::BuildControls() {
     m_seriesList->Refresh();
   });
   connect(m_seriesList->HeaderCtrl(), &QHeaderView::sectionResized, this, [this] {
-    SaveColumnWidths();
+    // Only the widths the user sets are stored; the list's own sharing follows its size.
+    if (!m_seriesList->IsSettingWidths()) SaveColumnWidths();
     PlaceRowButtons();
   });
   // The list never keeps the keyboard focus: the arrow keys belong to the plot.
@@ -389,15 +390,15 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
     const auto& hidden = core::GetDisplayDataset().GetHiddenSeriesListColumns();
     CSGSeriesListHeaderCtrl* header = m_seriesList->HeaderCtrl();
     if (std::find(hidden.begin(), hidden.end(), column) != hidden.end()) {
-      // Its last visible width is kept for showing it again.
-      SaveColumnWidths();
-      header->hideSection(column);
+      // Its last visible width is kept for showing it again; shared widths are the list's own and
+      // are made anew.
+      if (!m_seriesList->SharesColumnWidths()) SaveColumnWidths();
+      m_seriesList->SetColumnShown(column, false, 0);
     } else {
       const auto& stored = core::GetDisplayDataset().GetSeriesListColumnWidths();
       int width = static_cast<size_t>(column) < stored.size() ? stored[static_cast<size_t>(column)] : 0;
       if (width <= 0) width = header->sectionSize(column) > 0 ? header->sectionSize(column) : header->defaultSectionSize();
-      header->showSection(column);
-      header->resizeSection(column, width);
+      m_seriesList->SetColumnShown(column, true, width);
     }
     PlaceRowButtons();
   }

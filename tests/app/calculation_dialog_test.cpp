@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QHelpEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -30,6 +31,8 @@ using RecordCall = RecordingUiServices::Call;
 constexpr int kConstant = 0;        // Calculation with Constant (Basics)
 constexpr int kAbsolute = 1;        // Absolute Values: no parameter
 constexpr int kMovingAverage = 7;   // Moving Average (Uniform)
+constexpr int kPolynomialCorrection = 17;
+constexpr int kGaussianFilter = 35;
 constexpr int kRProfile = 48;       // Roughness (R-Profile)
 constexpr int kFavoritesPackage = 6;
 
@@ -70,6 +73,10 @@ class CalculationDialogTest : public main_window_testing::MainWindowTest {
     const auto& d = calc::GetOperationCatalogue().descriptors()[static_cast<size_t>(catalogueIndex)];
     Choose(dlg->PackageCombo(), d.package);
     Choose(dlg->OperationCombo(), dlg->OperationCombo()->findData(catalogueIndex));
+  }
+  QString SelectedRowText() const {
+    const QList<QTreeWidgetItem*> selected = dlg->StepList()->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text(1);
   }
   void SelectRow(int row) { dlg->StepList()->setCurrentItem(dlg->StepList()->topLevelItem(row)); }
   std::vector<int> Operations() const {
@@ -251,7 +258,7 @@ TEST_F(CalculationDialogTest, FavoritesPackageWithoutFavoritesDisablesTheOperati
   EXPECT_FALSE(dlg->ManageButton()->isEnabled());  // no manager wired
 }
 
-TEST_F(CalculationDialogTest, EnterUpdatesOutsideTheStepListAndCommitsAGridEditorFirst) {
+TEST_F(CalculationDialogTest, EnterEndsAnOpenGridEditOnlyAndUpdatesOtherwise) {
   Open({Step(kConstant, L"1;+;")});
   QTreeWidgetItem* row = dlg->Grid()->GetProperty(0);
   dlg->Grid()->setFocus();
@@ -263,7 +270,9 @@ TEST_F(CalculationDialogTest, EnterUpdatesOutsideTheStepListAndCommitsAGridEdito
   editor->setFocus();
   editor->setText(QStringLiteral("4"));
   PressEnter(editor);
-  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+") << "Enter in an editor ends the edit, then updates";
+  EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"1;+;") << "the Enter that ends an edit only ends it";
+  EXPECT_EQ(dlg->Grid()->GetProperty(0)->GetValue(), QStringLiteral("4"));
+  EXPECT_FALSE(dlg->Grid()->HasOpenEditor());
   EXPECT_EQ(dlg->Grid()->viewport()->findChild<QLineEdit*>(), nullptr);
 
   // The grid has the focus and no editor is open: Enter still updates (this once did nothing).
@@ -288,6 +297,41 @@ TEST_F(CalculationDialogTest, EnterUpdatesOutsideTheStepListAndCommitsAGridEdito
   EXPECT_EQ(dlg->m_seriesSteps.size(), 1u);
   EXPECT_EQ(dlg->FavoriteCombo()->count(), 0);
   EXPECT_TRUE(dlg->isVisible());
+}
+
+// Typed as a user does: a row selected, another operation chosen for a new step, a value typed
+// into the grid and Enter. The Enter only ends the edit; the selected step and its report stay
+// until Update (or a second Enter) is asked for.
+TEST_F(CalculationDialogTest, EnterThatEndsATypedValueKeepsTheSelectedStep) {
+  Open({Step(kPolynomialCorrection, L"2"), Step(kRProfile, L"1;0.8;0.8;0.8", L"R-Profil{Ra = 1}")}, 1);
+  ASSERT_EQ(SelectedRowText().toStdWString(), calc::GetOperationCatalogue().descriptors()[kRProfile].name);
+  ChooseOperation(kGaussianFilter);
+  dlg->DefaultButton()->click();
+  QTreeWidgetItem* first = dlg->Grid()->GetProperty(0);
+  const QRect cell = dlg->Grid()->visualItemRect(first).adjusted(dlg->Grid()->columnWidth(0) + 2, 0, 0, 0);
+  QTest::mouseClick(dlg->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  ProcessEvents();
+  QLineEdit* editor = dlg->Grid()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("0.250"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessEvents();
+
+  EXPECT_FALSE(dlg->Grid()->HasOpenEditor());
+  EXPECT_EQ(dlg->Grid()->GetProperty(0)->GetValue(), QStringLiteral("0.25"));
+  EXPECT_EQ(Operations(), (std::vector<int>{kPolynomialCorrection, kRProfile}));
+  EXPECT_EQ(dlg->m_seriesSteps[1].parameters, L"1;0.8;0.8;0.8");
+  EXPECT_EQ(dlg->m_seriesSteps[1].output, L"R-Profil{Ra = 1}");
+  ExpectRowsShowTheSteps();
+
+  // Enter with no editor open updates the selected step, as the Update button does.
+  ASSERT_TRUE(dlg->Grid()->hasFocus() || dlg->Grid()->viewport()->hasFocus());
+  QTest::keyClick(dlg->Grid(), Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(Operations(), (std::vector<int>{kPolynomialCorrection, kGaussianFilter}));
+  EXPECT_EQ(dlg->m_seriesSteps[1].parameters, L"0.25;0");
+  ExpectRowsShowTheSteps();
 }
 
 TEST_F(CalculationDialogTest, AValueTypedIntoTheGridReachesAdd) {

@@ -2,8 +2,8 @@
 """The dialogs' own corrections driven through the built program under an X server with xdotool.
 
 Calculation dialog on series 1 of sample I: a moving average is added and saved as the favorite
-"Fav1"; its window is edited in the parameter grid and Enter (with the editor open) updates the
-step; "F" typed into the favorite name, where "Fav1" once completed inline, is saved as a new
+"Fav1"; its window is edited in the parameter grid, where the Enter that ends the edit only ends
+it and a second Enter updates the step; "F" typed into the favorite name, where "Fav1" once completed inline, is saved as a new
 favorite; Default refills the grid and Enter in the grid (no editor open) updates the step again,
 saved as "G". Macro dialog: three rows, the middle one deleted, Update on the row that the
 dialog selected, saved into slot 0. Export dialog: it opens 10 pixels left of the tab's right edge
@@ -87,7 +87,9 @@ def calculation_dialog(app, failures, shots):
     time.sleep(0.3)
     keys("ctrl+a")
     type_text("5")
-    keys("Return")                                 # commits the editor, then Update: step MA 5
+    keys("Return")                                 # ends the edit only: the step stays MA 11
+    shot(os.path.join(shots, "calculation_after_first_enter.png"))
+    keys("Return")                                 # no editor open: Update, step MA 5
     shot(os.path.join(shots, "calculation_after_enter.png"))
     keys("Tab", "Tab", "Tab", "Tab", "ctrl+a")     # Default, Add, Update, favorite name
     type_text("F")                                 # once completed inline to "Fav1"

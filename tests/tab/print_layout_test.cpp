@@ -118,6 +118,132 @@ TEST(PrintLayoutTest, StepsTablesBreakIntoPagesWithFootersAndTheShortTitle) {
   EXPECT_EQ(ones, 80);
 }
 
+// Every character `unit` wide in the normal and bold fonts (twice that in the title font), about
+// what a 69-unit Arial gives; lines 80 high.
+class WideMeasure : public tab::PrintTextMeasure {
+ public:
+  explicit WideMeasure(int unit) : unit_(unit) {}
+  int Width(PrintFont font, const std::wstring& text) const override {
+    return static_cast<int>(text.size()) * (font == PrintFont::Title ? 2 * unit_ : unit_);
+  }
+  int Height(PrintFont font, const std::wstring&) const override { return font == PrintFont::Title ? 160 : 80; }
+
+ private:
+  int unit_;
+};
+
+// Texts of one page that overlap another text or reach into the footer: "text at x,y".
+std::vector<std::string> Collisions(const tab::PrintLayout& layout, const tab::PrintTextMeasure& measure,
+                                    const tab::PrintMetrics& k) {
+  std::vector<std::string> found;
+  const int footerTop = k.H - k.h - k.p;
+  auto name = [](const tab::PrintedText& t) {
+    return std::string(t.text.begin(), t.text.end()) + " at " + std::to_string(t.x) + "," + std::to_string(t.y) +
+           " page " + std::to_string(t.page);
+  };
+  auto height = [&](const tab::PrintedText& t) { return t.font == PrintFont::Title ? 2 * k.lh : k.lh; };
+  for (size_t i = 0; i < layout.texts.size(); ++i) {
+    const tab::PrintedText& a = layout.texts[i];
+    if (a.font == PrintFont::Vertical || a.text.empty()) continue;
+    const bool footer = a.y == footerTop;
+    if (!footer && a.y + height(a) > footerTop) found.push_back("into the footer: " + name(a));
+    for (size_t j = i + 1; j < layout.texts.size(); ++j) {
+      const tab::PrintedText& b = layout.texts[j];
+      if (b.page != a.page || b.font == PrintFont::Vertical || b.text.empty()) continue;
+      const bool apart = a.x + measure.Width(a.font, a.text) <= b.x || b.x + measure.Width(b.font, b.text) <= a.x ||
+                         a.y + height(a) <= b.y || b.y + height(b) <= a.y;
+      if (!apart) found.push_back(name(a) + " over " + name(b));
+    }
+  }
+  return found;
+}
+
+TEST(PrintLayoutTest, OverviewOfManySeriesGoesOnOverPagesWithItsHeading) {
+  tab::PrintContent c = Content();
+  for (size_t i = 0; i < 80; ++i) c.rows.push_back(Row(i, true));
+  c.rows[5].checked = false;
+  const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  ASSERT_GE(layout.pageCount, 2);
+  // Every checked name once, and a heading row above the rows of every page that has some.
+  for (size_t i = 0; i < 80; ++i) {
+    const std::wstring name = L"series " + std::to_wstring(i + 1);
+    const auto n = std::count_if(layout.texts.begin(), layout.texts.end(), [&](const auto& t) { return t.text == name; });
+    EXPECT_EQ(n, i == 5 ? 0 : 1) << i;
+  }
+  for (int page = 1; page <= layout.pageCount; ++page) {
+    int headingY = -1, firstRowY = -1, rowsBoxed = 0;
+    for (const auto& t : layout.texts) {
+      if (t.page != page) continue;
+      if (t.text == L"Name" && t.font == PrintFont::Bold) headingY = t.y;
+      if (t.text.rfind(L"series ", 0) == 0 && firstRowY < 0) firstRowY = t.y;
+    }
+    for (const auto& l : layout.lines) rowsBoxed += l.page == page && l.pen == tab::PrintPen::Series;
+    EXPECT_GT(rowsBoxed, 0) << page;
+    EXPECT_GE(headingY, 0) << page;
+    EXPECT_EQ(firstRowY, headingY + kA4.lh) << page;
+    EXPECT_TRUE(Has(TextsOnPage(layout, page),
+                    L"- Seriograph v1.0.0 - trelvo GmbH - Page " + std::to_wstring(page) + L" -"))
+        << page;
+  }
+  // Table lines stay above the footer as well.
+  for (const auto& l : layout.lines) EXPECT_LE(std::max(l.y1, l.y2), kA4.L + kA4.lh) << l.page;
+  for (const std::string& c : Collisions(layout, FakeMeasure(), kA4)) ADD_FAILURE() << c;
+
+  // The steps tables that follow start below the overview's last row, on its page or the next.
+  c.rows[79].steps = {Step(L"Mean", {L"Width"}, L"5", L"out")};
+  const tab::PrintLayout withSteps = tab::LayoutPrintPages(c, kA4, FakeMeasure());
+  for (const std::string& c : Collisions(withSteps, FakeMeasure(), kA4)) ADD_FAILURE() << c;
+  EXPECT_TRUE(Has(TextsOnPage(withSteps, withSteps.pageCount), L"Width: 5"));
+}
+
+// Extremes of a time index are long ("(X = 08:15:18.450)"): the name column keeps room for the
+// names, first by narrower gaps between the columns, then by the extremes' positions on a second
+// line of their row. Where even that is not enough, names are cut, and still nothing overlaps.
+TEST(PrintLayoutTest, LongExtremesLeaveTheNamesWhole) {
+  struct Case {
+    const char* what;
+    std::wstring namePrefix;
+    bool split;       // the positions go on a second line
+    bool namesWhole;
+  } cases[] = {
+      {"short names", L"K", false, true},
+      {"sensor names", L"Pressure sensor ", true, true},
+      {"names longer than any room", std::wstring(120, L'N') + L" ", true, false},
+  };
+  const WideMeasure measure(36);
+  for (const Case& k : cases) {
+    tab::PrintContent c = Content();
+    for (size_t i = 0; i < 40; ++i) {
+      tab::PrintSeriesRow row = Row(i, true);
+      row.texts[2] = k.namePrefix + std::to_wstring(i + 1);
+      row.texts[3] = L"-2.9170020 (X = 08:15:18.450)";
+      row.texts[4] = L"1.6677700 (n = 14283)";
+      for (size_t c = 5; c < 8; ++c) row.texts[c] = L"-0.012345";
+      c.rows.push_back(row);
+    }
+    const tab::PrintLayout layout = tab::LayoutPrintPages(c, kA4, measure);
+    for (const std::string& c : Collisions(layout, measure, kA4)) ADD_FAILURE() << k.what << ": " << c;
+    int names = 0, positions = 0, whole = 0, minimumY = -1, positionY = -1;
+    for (const auto& t : layout.texts) {
+      if (t.text.rfind(k.namePrefix.substr(0, 3), 0) == 0 && t.font == PrintFont::Normal) {
+        ++names;
+        if (t.text.find(L"...") == std::wstring::npos) ++whole;
+      }
+      if (t.text == L"(X = 08:15:18.450)" && positionY < 0) positionY = t.y;
+      if (t.text == L"-2.9170020" && minimumY < 0) minimumY = t.y;
+      positions += t.text == L"(X = 08:15:18.450)" || t.text == L"-2.9170020 (X = 08:15:18.450)";
+    }
+    EXPECT_EQ(names, 40) << k.what;
+    EXPECT_EQ(whole, k.namesWhole ? 40 : 0) << k.what;
+    EXPECT_EQ(positions, 40) << k.what << ": every extreme printed with its position";
+    if (k.split) {
+      EXPECT_EQ(positionY, minimumY + kA4.lh) << k.what;
+    } else {
+      EXPECT_EQ(positionY, -1) << k.what;
+    }
+  }
+}
+
 TEST(PrintLayoutTest, TitleRules) {
   struct Case {
     std::wstring title;

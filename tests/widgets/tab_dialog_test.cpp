@@ -340,11 +340,13 @@ TEST_F(TabDialogTest, LoadFileFillsListAndLabels) {
 // At the default widths each column holds its heading and the values of a profile like sample I
 // (4000 samples, negative values), and every button of the tab holds its texts.
 TEST_F(TabDialogTest, ColumnsHoldHeadingsAndValuesAndButtonsTheirTexts) {
-  // A main window with room for every column (the offscreen screen gives a narrow one).
+  // A main window with room for every column (the offscreen screen gives a narrow one); the
+  // columns share the list that the tab of such a window has.
   auto& settings = core::GetDisplayDataset();
   const QSize previousWindow(settings.GetWindowWidth(), settings.GetWindowHeight());
   settings.SetWindowSize(1600, 1000);
   tab = std::make_unique<CSGTabDialog>(&host);
+  tab->resize(1580, 900);
   tab->show();
   std::vector<double> profile(4000);
   for (size_t i = 0; i < profile.size(); ++i) profile[i] = -1.3893 + 0.0007 * static_cast<double>(i % 3000);

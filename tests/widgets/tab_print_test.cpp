@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -137,6 +139,110 @@ TEST_F(TabPrintTest, LongStepListsBreakIntoPages) {
   EXPECT_GE(pages, 3u);
   for (size_t page = 1; page <= pages; ++page)
     EXPECT_NE(text.find("trelvo GmbH - " + Localized(1156) + " " + std::to_string(page) + " -"), std::string::npos) << page;
+}
+
+// The words of each page as pdftotext -bbox gives them: text and box (points, y downwards).
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
+std::vector<std::vector<PdfWord>> PdfWords(const std::string& pdf) {
+  const auto r = testing_support::RunProgram("/usr/bin/pdftotext", {"-bbox", pdf, "-"}, {}, 60);
+  std::vector<std::vector<PdfWord>> pages;
+  if (r.exitCode != 0) return pages;
+  const QString html = QString::fromStdString(r.output);
+  const QRegularExpression page(QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                               "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  for (auto it = page.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back({m.captured(5).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                              m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+  }
+  return pages;
+}
+
+// Words that the footer line of their page covers (the footer line itself excepted), or that lie
+// below it; and pages without a footer.
+std::vector<std::string> WordsUnderTheFooter(const std::vector<std::vector<PdfWord>>& pages) {
+  std::vector<std::string> found;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    double footerTop = -1;
+    for (const PdfWord& w : pages[p])
+      if (w.text == "trelvo") footerTop = w.yMin;
+    if (footerTop < 0) {
+      found.push_back("page " + std::to_string(p + 1) + " has no footer");
+      continue;
+    }
+    for (const PdfWord& w : pages[p])
+      if (std::abs(w.yMin - footerTop) > 1.0 && w.yMax > footerTop)
+        found.push_back("page " + std::to_string(p + 1) + ": '" + w.text + "' at " + std::to_string(w.yMin) + ".." +
+                        std::to_string(w.yMax) + ", footer at " + std::to_string(footerTop));
+  }
+  return found;
+}
+
+TEST_F(TabPrintTest, EightySeriesGoOnOverPagesEachNameOnceAndNothingUnderTheFooter) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  tab = std::make_unique<CSGTabDialog>(&host);
+  std::vector<std::vector<double>> series;
+  std::vector<std::wstring> names;
+  for (int i = 1; i <= 80; ++i) {
+    series.push_back(Ramp(200, i, 0.01 * i));
+    names.push_back((i < 10 ? L"Kanal0" : L"Kanal") + std::to_wstring(i));
+  }
+  tab->Model().AddSeriesSet(series, names);
+  const std::string pdf = PrintNow("eighty.pdf");
+  const std::string text = PdfText(pdf);
+  std::vector<std::string> pages;
+  for (size_t start = 0, end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+    pages.push_back(text.substr(start, end - start));
+  ASSERT_GE(pages.size(), 2u) << text;
+  const std::string heading = Localized(1004);  // the name column's heading
+  for (int i = 1; i <= 80; ++i) {
+    const std::string name = (i < 10 ? "Kanal0" : "Kanal") + std::to_string(i);
+    int found = 0;
+    for (const std::string& page : pages)
+      for (size_t at = page.find(name); at != std::string::npos; at = page.find(name, at + 1)) ++found;
+    EXPECT_EQ(found, 1) << name;
+  }
+  // Every page that goes on with the overview repeats its heading row.
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (pages[p].find("Kanal") == std::string::npos) continue;
+    EXPECT_NE(pages[p].find(heading), std::string::npos) << "page " << p + 1;
+    EXPECT_NE(pages[p].find(Localized(1156) + " " + std::to_string(p + 1) + " -"), std::string::npos) << p + 1;
+  }
+  const auto words = PdfWords(pdf);
+  EXPECT_EQ(words.size(), pages.size());
+  for (const std::string& w : WordsUnderTheFooter(words)) ADD_FAILURE() << w;
+}
+
+// With a time-of-day index the extremes read "(X = 08:15:18.450)"; the names still print whole.
+TEST_F(TabPrintTest, NamesOfATimeIndexTabPrintWhole) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  SetOption(core::SGOptions::eIndexSeries, 1);
+  SetOption(core::SGOptions::eIndexFormat, 1);
+  std::string file = "Zeit Druck_Einlass_links Druck_Auslass_rechts Temperatur_Gehaeuse\n";
+  for (int i = 0; i < 2000; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.3f %.7f %.7f %.7f\n", 29700.0 + 0.05 * i, -0.001 * i, 0.002 * (i % 700),
+                  1.5 - 0.0001 * i);
+    file += line;
+  }
+  const std::string path = folder / "time.txt";
+  testing_support::WriteFileBytes(path, file);
+  tab = std::make_unique<CSGTabDialog>(&host);
+  ASSERT_TRUE(tab->LoadFile(QString::fromStdString(path).toStdWString()));
+  ASSERT_EQ(tab->Model().m_seriesList.size(), 3u);
+  ASSERT_NE(tab->Model().m_seriesList[0].texts[tab::eColumnMinimum].find(L":"), std::wstring::npos);
+  const std::string text = PdfText(PrintNow("time.pdf"));
+  for (const char* name : {"Druck_Einlass_links", "Druck_Auslass_rechts", "Temperatur_Gehaeuse"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  EXPECT_EQ(text.find("..."), std::string::npos) << text;
+  EXPECT_NE(text.find("(X = 08:"), std::string::npos) << text;
 }
 
 TEST_F(TabPrintTest, SeriesColoursAppearOnlyForCheckedSeries) {
