@@ -3,7 +3,7 @@
 # missing. With --dev it adds the tools that regenerate test fixtures and run the comparisons in bench/.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev zlib1g-dev
           libbenchmark-dev libomp-14-dev clang xvfb xauth fonts-dejavu-core locales
           poppler-utils fonts-liberation2 xdotool python3-numpy python3-scipy qt6-translations-l10n)
 if [[ "${1:-}" == "--dev" ]]; then
