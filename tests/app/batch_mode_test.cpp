@@ -386,8 +386,9 @@ TEST_F(BatchModeTest, FilesFromOtherToolsAndWhatTheLogSays) {
       EXPECT_NE(log.find(lower.replace(lower.find(": "), 2, ":") + ": " + text + "\r\n"), std::string::npos)
           << c.what << "\n" << log;
     }
-    // No technical box besides (on standard error, where batch mode's boxes go).
-    EXPECT_EQ(r.output.find("load:matv5"), std::string::npos) << c.what << "\n" << r.output;
+    // No technical box besides (batch mode's boxes go to standard error as "Error: " and the key;
+    // the reader's technical lines are in the log only, at a level that shows no box).
+    EXPECT_EQ(r.output.find("Error: load:matv5"), std::string::npos) << c.what << "\n" << r.output;
     EXPECT_EQ(core::GetFileByteSize(temp_ / c.output) != UINT64_MAX, c.code == kBatchSucceeded) << c.what;
   }
   // The comma file's one series (each line one value) with favorite A (+5); the mixed file's plain
