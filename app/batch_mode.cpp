@@ -10,6 +10,7 @@
 #include "app/batch_output.h"
 #include "app/batch_output_target.h"
 #include "app/seriograph_app.h"
+#include "calc/operation_catalogue.h"
 #include "calc/operation_executor.h"
 #include "core/atomic_file.h"
 #include "core/calc_dataset.h"
@@ -29,6 +30,15 @@ int Fail(int code, const std::string& key, const std::wstring& message) {
   return code;
 }
 
+// Names the favorite, the step (counted from 1) and its operation, in English like every line of
+// batch mode.
+std::wstring StepFailureMessage(const std::wstring& favorite, size_t step, const core::CalcStep& calcStep,
+                                size_t series) {
+  return L"Step " + std::to_wstring(step + 1) + L" (" + calc::OperationName(calcStep.operation, core::kLanguageEnglish) +
+         L", parameters \"" + calcStep.parameters + L"\") of the favorite \"" + favorite + L"\" failed on series " +
+         std::to_wstring(series + 1) + L"; nothing is written";
+}
+
 bool WriteBytes(const std::wstring& path, std::span<const uint8_t> bytes, int& error) {
   return core::WriteFileAtomically(core::NativePath(path), bytes, &error);
 }
@@ -44,12 +54,10 @@ int RunBatch(const CSGCommandLineInfo& info) {
   int64_t endPosition = 0;
   std::map<std::string, double> matParameters;
   core::DataFileFailure failure = core::DataFileFailure::kNone;
-  bool commaSeparatedCsv = false;
+  core::DataFileNotices notices;
   const bool loaded = core::LoadDataFile(dataPath, series, labels, kinds, endPosition, matParameters, &failure,
-                                         false, &commaSeparatedCsv);
-  if (commaSeparatedCsv)
-    core::Log(core::kCommaSeparatedCsvLogKey, core::LOG_WARNING)
-        << core::CommaSeparatedCsvMessage(dataPath, core::kLanguageEnglish) << std::endl;
+                                         false, &notices);
+  core::LogDataFileNotices(dataPath, notices, core::kLanguageEnglish);
   // No series or no sample is no success either: there is nothing to work and nothing to write.
   if (!loaded || failure != core::DataFileFailure::kNone)
     return Fail(kBatchDataFileUnreadable, "batch:data:failed", core::DataFileFailureMessage(dataPath, failure, core::kLanguageEnglish));
@@ -90,9 +98,16 @@ int RunBatch(const CSGCommandLineInfo& info) {
       if (f.name == names[i]) favorite = &f;  // the file's names are unique after a replace
     if (!favorite)
       return Fail(kBatchUnknownFavorite, "batch:favorite:unknown", L"No favorite named \"" + names[i] + L"\"");
-    for (const core::CalcStep& step : favorite->steps) {
+    for (size_t j = 0; j < favorite->steps.size(); ++j) {
+      const core::CalcStep& step = favorite->steps[j];
       std::wstring output = step.output;
-      series[i] = calc::ExecuteOperation(step.operation, step.parameters, output, static_cast<int>(i), series, nullptr);
+      bool failed = false;
+      series[i] = calc::ExecuteOperation(step.operation, step.parameters, output, static_cast<int>(i), series, nullptr,
+                                         &failed);
+      // A failed step leaves its series as it was: writing that would pass unprocessed data off
+      // as the favorite's result.
+      if (failed)
+        return Fail(kBatchStepFailed, "batch:step:failed", StepFailureMessage(names[i], j, step, i));
       outputs[i].push_back(output);
     }
   }

@@ -10,4 +10,5 @@ enum eBatchExitCode : int {
   kBatchUnknownFavorite = 15,
   kBatchRawOutputNeedsOneSeries = 16,
   kBatchOutputNotWritten = 17,
+  kBatchStepFailed = 18,
 };

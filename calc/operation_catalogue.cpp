@@ -163,6 +163,12 @@ const OperationCatalogue& BuildOperationCatalogue() {
   return catalogue;
 }
 
+std::wstring OperationName(int catalogueIndex, int language) {
+  const auto& table = OperationTable();
+  if (catalogueIndex < 0 || catalogueIndex >= static_cast<int>(table.size())) return L"";
+  return core::LoadLocalizedString(table[static_cast<std::size_t>(catalogueIndex)].nameTextId, language);
+}
+
 int FindOperationIndex(const std::wstring& name) {
   const auto& descriptors = BuildOperationCatalogue().descriptors();
   for (std::size_t i = 0; i < descriptors.size(); ++i) {

@@ -70,6 +70,10 @@ inline constexpr int kPackageCount = 7;
 const OperationCatalogue& BuildOperationCatalogue();
 inline const OperationCatalogue& GetOperationCatalogue() { return BuildOperationCatalogue(); }
 
+// The name of a catalogue index in a given language (the catalogue holds the program's language);
+// empty for an index outside the catalogue.
+std::wstring OperationName(int catalogueIndex, int language);
+
 // Catalogue index of the first descriptor whose name equals the text exactly; -1 when none does.
 int FindOperationIndex(const std::wstring& name);
 // Catalogue index of the first descriptor with the persistent id; -1 when none has it.

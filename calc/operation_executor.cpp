@@ -24,8 +24,9 @@ OperationOutcome RunOperation(ExecutorContext& context) {
 
 std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
                                      int row, const SeriesListView& seriesList,
-                                     SGCalcProgressInterface* progress) {
+                                     SGCalcProgressInterface* progress, bool* failed) {
   SetProgressTarget(progress);
+  if (failed) *failed = false;
   const std::span<const double> input = seriesList[static_cast<std::size_t>(row)];
   // Huge pages where offered: the result is fresh memory, and touching it page by page is what a
   // step on a long series costs most.
@@ -37,6 +38,7 @@ std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters
   if (RunOperation(context) == OperationOutcome::kFailed) {
     std::copy(input.begin(), input.end(), result.begin());
     output = core::LoadLocalizedString(kInvalidTextId);
+    if (failed) *failed = true;
   }
   return result;
 }

@@ -18,8 +18,10 @@ namespace calc {
 // Returns a series as long as the worked one, in memory allocated once for it. An index outside
 // the catalogue returns every sample as InvalidValue and leaves the output text alone; a failing
 // operation returns the input itself.
+// failed (optional) is set to whether the step took the failure path (parameters rejected or the
+// routine reported failure), so that a caller need not compare output texts to tell.
 std::vector<double> ExecuteOperation(int catalogueIndex, std::wstring parameters, std::wstring& output,
                                      int row, const SeriesListView& seriesList,
-                                     SGCalcProgressInterface* progress);
+                                     SGCalcProgressInterface* progress, bool* failed = nullptr);
 
 }  // namespace calc

@@ -26,9 +26,9 @@ std::wstring LowerCaseExtension(const std::wstring& path) {
 
 bool LoadMatColumns(const std::wstring& path, std::vector<std::vector<double>>& series,
                     std::vector<std::wstring>& labels, std::vector<int>& kinds,
-                    std::map<std::string, double>& matParameters, int& compressedElements) {
+                    std::map<std::string, double>& matParameters, MatLoadNotes& notes) {
   std::vector<std::string> names;
-  const bool ok = LoadMatFile(path, series, names, matParameters, &compressedElements);
+  const bool ok = LoadMatFile(path, series, names, matParameters, &notes);
   for (const std::string& name : names) labels.push_back(platform::DecodeNarrowText(name));
   kinds.assign(series.size(), kColumnNumber);
   return ok;
@@ -60,11 +60,13 @@ bool LoadRawDoubles(const std::wstring& path, std::vector<std::vector<double>>& 
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                   std::map<std::string, double>& matParameters, DataFileFailure* failure,
-                  bool wholeLinesOnly, bool* commaSeparatedCsv) {
+                  bool wholeLinesOnly, DataFileNotices* notices) {
   DataFileFailure ignored;
   DataFileFailure& why = failure ? *failure : ignored;
   why = DataFileFailure::kNone;
-  if (commaSeparatedCsv) *commaSeparatedCsv = false;
+  DataFileNotices unused;
+  DataFileNotices& tell = notices ? *notices : unused;
+  tell = DataFileNotices();
   // The readers open the file the same way; this first look only tells the cause apart.
   OpenFailure openFailure = OpenFailure::kNone;
   uint64_t size = 0;
@@ -86,17 +88,17 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
   }
 
   bool ok = false;
-  int compressedElements = 0;
+  MatLoadNotes matNotes;
   try {
     if (extension == L".mat") {
-      ok = LoadMatColumns(path, series, labels, kinds, matParameters, compressedElements);
+      ok = LoadMatColumns(path, series, labels, kinds, matParameters, matNotes);
       if (!ok) why = DataFileFailure::kNoData;  // no MAT file: the reader has logged why
     } else if (extension == L".bin") {
       ok = LoadRawDoubles(path, series, labels, kinds, endPosition);
       if (!ok) why = DataFileFailure::kReadError;
     } else {
       ok = ReadDataTableFile(path, extension == L".csv", series, labels, kinds, endPosition, wholeLinesOnly,
-                             commaSeparatedCsv);
+                             &tell);
       if (!ok) why = DataFileFailure::kNoData;
     }
   } catch (const std::bad_alloc&) {
@@ -108,8 +110,12 @@ bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& se
     return false;
   }
   // Skipped compressed elements are the likely reason why a MAT file gave nothing.
-  if (ok && std::all_of(series.begin(), series.end(), [](const auto& s) { return s.empty(); }))
-    why = compressedElements > 0 ? DataFileFailure::kCompressedMat : DataFileFailure::kNoData;
+  if (ok && std::all_of(series.begin(), series.end(), [](const auto& s) { return s.empty(); })) {
+    why = matNotes.compressedElements > 0 ? DataFileFailure::kCompressedMat : DataFileFailure::kNoData;
+    return ok;  // the failure says it all; one message is enough
+  }
+  tell.skippedCompressedVariables = std::move(matNotes.compressedNames);
+  tell.matrixVariables = std::move(matNotes.matrices);
   return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/data_file_failure.h"
+#include "core/data_file_notices.h"
 
 namespace core {
 
@@ -26,12 +27,14 @@ inline constexpr int kColumnTimeOfDay = 1;  // values in seconds since midnight
 // false. An import whose columns cannot be allocated gives false too, never an exception.
 // failure (optional) tells why nothing can be shown: the cause of a false result, and kNoData
 // (kCompressedMat for a MAT file whose data are all compressed) for a true result without a
-// single sample. commaSeparatedCsv (optional) is set when a ".csv" was read in which no line
-// holds ";" and every line holds "," (see CommaSeparatedCsvMessage); the caller warns.
+// single sample. notices (optional) receives what the user must still be told about a load that
+// gave data (see DataFileNotices); the caller warns.
+// Text and CSV files that begin with a UTF-16 byte-order mark (either byte order) are read as
+// UTF-16; all others as UTF-8 (or Windows-1252 where that is no UTF-8).
 bool LoadDataFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                   std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                   std::map<std::string, double>& matParameters, DataFileFailure* failure = nullptr,
-                  bool wholeLinesOnly = false, bool* commaSeparatedCsv = nullptr);
+                  bool wholeLinesOnly = false, DataFileNotices* notices = nullptr);
 
 // The whitespace text reader. Lines are trimmed and non-empty. Sets result to false (and returns
 // no columns) when there are fewer than 2 data lines; leaves it alone otherwise.

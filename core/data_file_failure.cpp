@@ -53,8 +53,4 @@ std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure fa
   return DataFileFailureMessage(path, failure, CurrentLanguage());
 }
 
-std::wstring CommaSeparatedCsvMessage(const std::wstring& path, int language) {
-  return FillPlaceholders(LoadLocalizedString(kStringCommaSeparatedCsv, language), {path});
-}
-
 }  // namespace core

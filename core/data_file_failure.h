@@ -25,10 +25,4 @@ std::wstring DataFileFailureText(DataFileFailure failure, int language);
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language);
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure);
 
-// A ".csv" without a single ";" whose every line holds ",": it was most likely written with ","
-// between the values, and each line has been read as one value. Logged under this key (a warning).
-inline constexpr const char* kCommaSeparatedCsvLogKey = "load:csv:commaSeparated";
-inline constexpr int kStringCommaSeparatedCsv = 1427;
-std::wstring CommaSeparatedCsvMessage(const std::wstring& path, int language);
-
 }  // namespace core

@@ -9,17 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_file_notices.h"
+
 namespace core {
 
 // Reads a text table (csv false) or a CSV file into columns, labels and kinds as LoadDataFile does.
 // False when the file does not open, a read fails or there are fewer than 2 data lines (then no
 // column is added); endPosition is the number of bytes taken in whenever the file was read.
 // wholeLinesOnly (a load that goes on to follow the file) stops after the last "\n": a last line
-// still being written is left to the next update. commaSeparated (optional, CSV) is set when the
-// table was read and no line holds ";" while every line holds ",".
+// still being written is left to the next update. notices (optional, CSV) receives the separator
+// that most lines point to when the ";" split gave one column.
+// A file that begins with a UTF-16 byte-order mark is decoded to UTF-8 as a whole, then parsed.
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
                        std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                       bool wholeLinesOnly = false, bool* commaSeparated = nullptr);
+                       bool wholeLinesOnly = false, DataFileNotices* notices = nullptr);
 
 // Cuts a whole text into lines (views into bytes). Bytes that do not start the file (appended
 // ones) carry no byte-order mark.

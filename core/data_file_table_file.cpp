@@ -14,6 +14,8 @@
 #include "core/data_file_memory.h"
 #include "core/data_file_lines.h"
 #include "core/data_file_rows.h"
+#include "core/data_file_separator.h"
+#include "core/data_file_utf16.h"
 #include "core/regular_file.h"
 #include "core/utilities.h"
 
@@ -50,14 +52,68 @@ bool WholeLinesLimit(int fd, uint64_t& limit) {
   return true;
 }
 
+// Reads the whole file (up to its last line feed with wholeLinesOnly), decodes it to UTF-8 once and
+// parses that as any file. UTF-16 tables are written by programs, batch mode among them, and are
+// small enough to be held whole.
+bool ReadUtf16Table(int fd, Utf16Order order, bool csv, std::vector<std::vector<double>>& series,
+                    std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
+                    bool wholeLinesOnly, SeparatorTally& tally) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  std::string raw(static_cast<size_t>(info.st_size), '\0');
+  size_t got = 0;
+  while (got < raw.size()) {
+    const ssize_t n = ::pread(fd, raw.data() + got, raw.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  raw.resize(got);
+  const size_t taken = wholeLinesOnly ? Utf16WholeLinesLength(raw, order) : raw.size();
+  endPosition = static_cast<int64_t>(taken);
+  std::string text;
+  if (taken > 2) AppendUtf16AsUtf8(std::string_view(raw).substr(2, taken - 2), order, text);
+  raw = std::string();
+  std::vector<std::string_view> lines;
+  SplitDataLines(text, lines);
+  bool ok = true;
+  std::vector<int> columnKinds;
+  std::vector<std::vector<double>> columns =
+      csv ? ParseCsvColumns(lines, labels, columnKinds, ok) : ParseTextColumns(lines, labels, ok);
+  if (!ok) return false;
+  if (!csv) columnKinds.assign(columns.size(), kColumnNumber);
+  if (csv && columns.size() == 1)
+    for (const std::string_view line : lines) tally.Add(line);
+  series = std::move(columns);
+  kinds = std::move(columnKinds);
+  return true;
+}
+
+void TellSeparator(const SeparatorTally& tally, DataFileNotices* notices) {
+  char separator = 0;
+  size_t cells = 0;
+  if (notices && tally.Found(separator, cells)) {
+    notices->csvSeparator = separator;
+    notices->csvSeparatorCells = cells;
+  }
+}
+
 }  // namespace
 
 bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vector<double>>& series,
                        std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
-                       bool wholeLinesOnly, bool* commaSeparated) {
+                       bool wholeLinesOnly, DataFileNotices* notices) {
   using namespace data_file_detail;
   const FileDescriptor file(OpenRegularFile(NativePath(path)));
   if (file.get() < 0) return false;
+  SeparatorTally tally;
+  if (const Utf16Order order = Utf16ByteOrderMark(file.get()); order != Utf16Order::kNone) {
+    if (!ReadUtf16Table(file.get(), order, csv, series, labels, kinds, endPosition, wholeLinesOnly, tally))
+      return false;
+    TellSeparator(tally, notices);
+    return true;
+  }
 
   // Pass 1: the number of lines, the first two lines, and the bytes there are now. Bytes appended
   // later lie beyond the end position and are read by the next update.
@@ -89,14 +145,14 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   if (::lseek(file.get(), 0, SEEK_SET) != 0) return false;
   DataLineReader reader(file.get(), consumed);
   size_t line = 0;
-  // A ";" in the first line settles it at once for the usual CSV file.
-  bool onlyCommas = csv;
+  // Only a CSV file that ";" made one column of is looked at for another separator.
+  const bool tallySeparators = csv && layout.columnCount == 1;
   while (reader.Next(chunk)) {
     const size_t skip = line < layout.firstData ? std::min(layout.firstData - line, chunk.size()) : 0;
     const size_t row = line + skip - layout.firstData;
     if (csv) {
-      for (size_t i = 0; onlyCommas && i < chunk.size(); ++i)
-        onlyCommas = chunk[i].find(';') == std::string_view::npos && chunk[i].find(',') != std::string_view::npos;
+      if (tallySeparators)
+        for (const std::string_view l : chunk) tally.Add(l);
       ParseCsvRows(chunk.data() + skip, chunk.size() - skip, row, columns, columnKinds);
     } else {
       AppendTextRows(chunk.data() + skip, chunk.size() - skip, columns);
@@ -108,7 +164,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   series = std::move(columns);
   labels = std::move(layout.labels);
   kinds = std::move(columnKinds);
-  if (commaSeparated) *commaSeparated = onlyCommas;
+  TellSeparator(tally, notices);
   return true;
 }
 

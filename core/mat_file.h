@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_file_notices.h"
+
 namespace core {
 
 // One series of a MAT file: a name and values that the entry either owns (filled by a reader) or
@@ -48,6 +50,8 @@ class MatFileData {
   std::map<std::string, double> parameters;  // level 5: the fields of the structure "params"
   std::map<std::string, std::string> texts;  // level 5: the fields of the structure "strings"
   int compressedElements = 0;                // level 5, read: compressed elements, skipped unread
+  std::vector<std::string> compressedNames;  // read: their variable names (empty where not readable)
+  std::vector<MatMatrixVariable> matrices;   // read: arrays that are no vector, taken whole as series
 
  private:
   std::vector<MatSeriesEntry> series_;  // in the order of the counter
@@ -67,22 +71,29 @@ std::string MakeValidMatName(const std::string& name);
 // end the reader at that item, and two arrays of one name overwrite each other when read.
 std::vector<std::string> MakeMatNamesForWriting(const std::vector<std::string>& labels);
 
+// What a read took otherwise than as the file meant it, for the user's warnings.
+struct MatLoadNotes {
+  int compressedElements = 0;                // compressed level-5 elements, skipped unread
+  std::vector<std::string> compressedNames;  // their variable names, one per element ("" unreadable)
+  std::vector<MatMatrixVariable> matrices;   // series that were matrices in the file
+};
+
 // Reads a level-4 or level-5 file: the series in file order, their names and (level 5) the
 // parameter map, which it replaces. False when the file cannot be read or is no MAT file; the
-// reasons are logged. compressedElements (optional) receives the number of compressed level-5
-// elements that were skipped, so that a file saved compressed can be told from an empty one.
+// reasons are logged. notes (optional) tells, among others, how many compressed elements were
+// skipped, so that a file saved compressed can be told from an empty one.
 bool LoadMatFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                  std::vector<std::string>& names, std::map<std::string, double>& parameters,
-                 int* compressedElements = nullptr);
+                 MatLoadNotes* notes = nullptr);
 
 // True when the first 4 bytes can be read and one of them is zero (a level-5 file starts with text).
 bool IsMatV4File(const std::string& path);
 
 bool LoadMatV4Series(const std::string& path, std::vector<std::vector<double>>& series,
-                     std::vector<std::string>& names);
+                     std::vector<std::string>& names, MatLoadNotes* notes = nullptr);
 bool LoadMatV5Series(const std::string& path, std::vector<std::vector<double>>& series,
                      std::vector<std::string>& names, std::map<std::string, double>& parameters,
-                     int* compressedElements = nullptr);
+                     MatLoadNotes* notes = nullptr);
 
 // The readers proper. Level 4: false when not even a first item could be read. Level 5: false when
 // the file header is short or not little-endian. The readers never allocate more than the file holds.

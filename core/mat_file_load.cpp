@@ -17,6 +17,13 @@ void TakeSeries(MatFileData& data, std::vector<std::vector<double>>& series, std
   }
 }
 
+void TakeNotes(MatFileData& data, MatLoadNotes* notes) {
+  if (!notes) return;
+  notes->compressedElements = data.compressedElements;
+  notes->compressedNames = std::move(data.compressedNames);
+  notes->matrices = std::move(data.matrices);
+}
+
 }  // namespace
 
 bool IsMatV4File(const std::string& path) {
@@ -30,33 +37,34 @@ bool IsMatV4File(const std::string& path) {
 }
 
 bool LoadMatV4Series(const std::string& path, std::vector<std::vector<double>>& series,
-                     std::vector<std::string>& names) {
+                     std::vector<std::string>& names, MatLoadNotes* notes) {
   series.clear();
   MatFileData data;
   const bool ok = ReadMatV4File(path, data);
   TakeSeries(data, series, names);
+  TakeNotes(data, notes);
   return ok;
 }
 
 bool LoadMatV5Series(const std::string& path, std::vector<std::vector<double>>& series,
                      std::vector<std::string>& names, std::map<std::string, double>& parameters,
-                     int* compressedElements) {
+                     MatLoadNotes* notes) {
   series.clear();
   MatFileData data;
   const bool ok = ReadMatV5File(path, data);
   TakeSeries(data, series, names);
   parameters = std::move(data.parameters);
-  if (compressedElements) *compressedElements = data.compressedElements;
+  TakeNotes(data, notes);
   return ok;
 }
 
 bool LoadMatFile(const std::wstring& path, std::vector<std::vector<double>>& series,
                  std::vector<std::string>& names, std::map<std::string, double>& parameters,
-                 int* compressedElements) {
+                 MatLoadNotes* notes) {
   const std::string native = NativePath(path);
-  if (compressedElements) *compressedElements = 0;
-  if (IsMatV4File(native)) return LoadMatV4Series(native, series, names);
-  return LoadMatV5Series(native, series, names, parameters, compressedElements);
+  if (notes) *notes = MatLoadNotes();
+  if (IsMatV4File(native)) return LoadMatV4Series(native, series, names, notes);
+  return LoadMatV5Series(native, series, names, parameters, notes);
 }
 
 }  // namespace core

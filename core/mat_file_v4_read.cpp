@@ -39,7 +39,8 @@ bool NothingSurvived(const std::string& repaired) {
 }
 
 // One item; false when the reading ends here.
-bool ReadMatV4Item(MatCursor& in, MatSeriesEntry& item) {
+// matrixDims receives mrows and ncols when the item is a matrix (taken whole as one series).
+bool ReadMatV4Item(MatCursor& in, MatSeriesEntry& item, std::vector<int64_t>& matrixDims) {
   unsigned char header[20];
   if (!in.Read(header, sizeof header)) return false;  // the end of the file
   const int32_t type = LittleInt32(header);
@@ -85,7 +86,9 @@ bool ReadMatV4Item(MatCursor& in, MatSeriesEntry& item) {
   std::vector<double> values;
   if (count > 0) {
     if (mrows != 1 && ncols != 1) {
-      Log("matv4:read:matrix:notsupported", LOG_WARNING) << "Matrix data not supported, coercing to vector" << std::endl;
+      // The user is told by the caller, naming the variable; this line is for the log only.
+      Log("matv4:read:matrix:notsupported", LOG_NORMAL) << "Matrix data not supported, coercing to vector" << std::endl;
+      matrixDims = {mrows, ncols};
     }
     if (count > in.remaining() / 8) {
       LogShortRead(in, static_cast<int64_t>(count * 8));
@@ -110,9 +113,12 @@ bool ReadMatV4Item(MatCursor& in, MatSeriesEntry& item) {
 bool ReadMatV4(MatCursor& in, MatFileData& data) {
   bool any = false;
   MatSeriesEntry item;
-  while (ReadMatV4Item(in, item)) {
+  std::vector<int64_t> matrixDims;
+  while (ReadMatV4Item(in, item, matrixDims)) {
+    if (!matrixDims.empty()) data.matrices.push_back({item.name, std::move(matrixDims), item.ownedValues.size()});
     data.AddOwnedSeries(item.name, std::move(item.ownedValues));
     item = MatSeriesEntry();
+    matrixDims.clear();
     any = true;
   }
   return any;

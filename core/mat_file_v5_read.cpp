@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+
+#include <zlib.h>
 
 #include "core/data_file_memory.h"
 #include "core/log.h"
@@ -235,12 +238,16 @@ class MatV5Reader {
     return data;
   }
 
-  // The dimension checks of a vector; problems are reported, the values are kept.
-  static void CheckVectorDimensions(std::vector<int32_t> dims, uint64_t count, bool singleIsColumn) {
+  // The dimension checks of a vector; problems are reported, the values are kept. A matrix that the
+  // caller reports to the user itself (matrixLevel) gives only a log line here; false for one.
+  static bool CheckVectorDimensions(std::vector<int32_t> dims, uint64_t count, bool singleIsColumn,
+                                    eLogLevel matrixLevel = LOG_ERROR) {
     if (dims.size() == 1 && singleIsColumn) dims.push_back(1);
     const bool vector = dims.size() == 2 && (dims[0] == 1 || dims[1] == 1);
-    if (!vector) Log("load:matv5:vector:dims:unexpected", LOG_ERROR) << "Expecting a vector" << std::endl;
-    if (dims.empty()) return;
+    const bool matrix = !vector && dims.size() >= 2;
+    if (!vector)
+      Log("load:matv5:vector:dims:unexpected", matrix ? matrixLevel : LOG_ERROR) << "Expecting a vector" << std::endl;
+    if (dims.empty()) return true;  // reported above; not a matrix to name
     bool match = true;
     uint64_t product = 1;
     for (const int32_t d : dims) {
@@ -253,17 +260,72 @@ class MatV5Reader {
     if (!match || product != count) {
       Log("load:matv5:vector:dims:unexpected", LOG_ERROR) << "The stored array dimensions are wrong" << std::endl;
     }
+    return !matrix;
   }
 
-  // The rest of a double array after its flags: dimensions, name, real part.
-  void ReadDoubleArray(std::string& name, std::vector<double>& values) {
+  // The rest of a double array after its flags: dimensions, name, real part. A variable (topLevel)
+  // that is a matrix becomes one series all the same, and is noted for the user's warning.
+  void ReadDoubleArray(std::string& name, std::vector<double>& values, bool topLevel = false) {
     const std::vector<int32_t> dims = ReadInt32Element();
     if (ended_) return;
     name = ReadInt8Element();
     if (ended_) return;
     values = ReadDoubleElement();
     if (ended_) return;
-    CheckVectorDimensions(dims, values.size(), true);
+    if (!CheckVectorDimensions(dims, values.size(), true, topLevel ? LOG_NORMAL : LOG_ERROR) && topLevel)
+      data_.matrices.push_back({name, std::vector<int64_t>(dims.begin(), dims.end()), values.size()});
+  }
+
+  // The variable name inside a compressed element (the cursor after its tag), read by inflating
+  // no more than its first bytes; empty when it cannot be told.
+  std::string PeekCompressedName(const Tag& tag) {
+    constexpr uint64_t kMaxInput = 64 * 1024;
+    std::string head(4096, '\0');
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return {};
+    z.next_out = reinterpret_cast<Bytef*>(head.data());
+    z.avail_out = static_cast<uInt>(head.size());
+    uint64_t left = std::min({tag.size, in_.remaining(), kMaxInput});
+    unsigned char chunk[1024];
+    int status = Z_OK;
+    while (status == Z_OK && z.avail_out > 0 && left > 0) {
+      const uint64_t n = std::min<uint64_t>(sizeof chunk, left);
+      if (!in_.Read(chunk, n)) break;
+      left -= n;
+      z.next_in = chunk;
+      z.avail_in = static_cast<uInt>(n);
+      while (status == Z_OK && z.avail_in > 0 && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
+    }
+    head.resize(head.size() - z.avail_out);
+    inflateEnd(&z);
+    return ArrayNameOf(head);
+  }
+
+  // The name of a miMATRIX element held in bytes: its tag, the 16 bytes of its flags, its
+  // dimensions, then its name.
+  static std::string ArrayNameOf(std::string_view bytes) {
+    const auto word = [&](size_t at) {
+      return at + 4 <= bytes.size() ? LittleUint32(reinterpret_cast<const unsigned char*>(bytes.data() + at)) : 0u;
+    };
+    // The end of the sub-element that starts at, or 0 when it is cut off.
+    const auto subElement = [&](size_t at, size_t& dataAt, size_t& size) -> size_t {
+      if (at + 8 > bytes.size()) return 0;
+      const uint32_t first = word(at);
+      if ((first >> 16) != 0) {
+        dataAt = at + 4;
+        size = first >> 16;
+        return size <= 4 ? at + 8 : 0;
+      }
+      dataAt = at + 8;
+      size = word(at + 4);
+      const uint64_t end = dataAt + ((uint64_t{size} + 7) & ~uint64_t{7});
+      return end <= bytes.size() ? static_cast<size_t>(end) : 0;
+    };
+    if (word(0) != miMATRIX || bytes.size() < 24) return {};
+    size_t dataAt = 0, size = 0;
+    const size_t afterDims = subElement(24, dataAt, size);
+    if (afterDims == 0 || subElement(afterDims, dataAt, size) == 0 || (word(afterDims) & 0xFFFF) != miINT8) return {};
+    return std::string(bytes.substr(dataAt, size));
   }
 
   void ReadCharArray(std::string& name, std::string& text) {
@@ -394,7 +456,7 @@ class MatV5Reader {
         if (arrayClass == mxDOUBLE_CLASS) {
           std::string name;
           std::vector<double> values;
-          ReadDoubleArray(name, values);
+          ReadDoubleArray(name, values, true);
           // The position stays after the real part: an imaginary part is met as the next element.
           if (!ended_) data_.AddOwnedSeries(name, std::move(values));
         } else if (arrayClass == mxSTRUCT_CLASS) {
@@ -408,9 +470,17 @@ class MatV5Reader {
       }
       if (ended_) return;
     }
-    LogInvalidHeader();
+    if (tag.type == miCOMPRESSED && !tag.small) {
+      // Not read, by design; the user is told by the caller, naming the variables, so this line
+      // is for the log only.
+      Log("load:matv5:invalid", LOG_NORMAL)
+          << "Invalid block header encountered in MATv5 file " << path_ << ", trying to skip" << std::endl;
+      ++data_.compressedElements;
+      data_.compressedNames.push_back(PeekCompressedName(tag));
+    } else {
+      LogInvalidHeader();
+    }
     // Compressed elements are not padded; everything else is, small elements take 8 bytes.
-    if (tag.type == miCOMPRESSED && !tag.small) ++data_.compressedElements;
     SkipTo(tag.type == miCOMPRESSED ? tag.ExactEnd() : tag.PaddedEnd());
   }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 # The manual is set in DejaVu Sans and DejaVu Sans Mono, in every face it uses (the oblique ones
 # come with fonts-dejavu-extra); its generator takes no other font in their place.
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev zlib1g-dev
           libbenchmark-dev libomp-14-dev clang xvfb xauth fonts-dejavu-core fonts-dejavu-extra locales
           poppler-utils fonts-liberation2 xdotool python3-numpy python3-scipy qt6-translations-l10n)
 if [[ "${1:-}" == "--dev" ]]; then

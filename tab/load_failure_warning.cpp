@@ -9,9 +9,8 @@ void WarnLoadFailed(const std::wstring& path, core::DataFileFailure failure) {
   core::Log("seriograph:load:failed", core::LOG_WARNING) << core::DataFileFailureMessage(path, failure) << std::endl;
 }
 
-void WarnCommaSeparatedCsv(const std::wstring& path) {
-  core::Log(core::kCommaSeparatedCsvLogKey, core::LOG_WARNING)
-      << core::CommaSeparatedCsvMessage(path, core::CurrentLanguage()) << std::endl;
+void WarnLoadNotices(const std::wstring& path, const core::DataFileNotices& notices) {
+  core::LogDataFileNotices(path, notices, core::CurrentLanguage());
 }
 
 }  // namespace tab

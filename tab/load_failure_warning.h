@@ -4,14 +4,15 @@
 #include <string>
 
 #include "core/data_file_failure.h"
+#include "core/data_file_notices.h"
 
 namespace tab {
 
 // Logs under "seriograph:load:failed" (a warning, so it is also shown as a message box).
 void WarnLoadFailed(const std::wstring& path, core::DataFileFailure failure);
 
-// A ".csv" that was read with ";" although its values are separated by ",": a warning under a
-// key of its own, naming the file and the separator.
-void WarnCommaSeparatedCsv(const std::wstring& path);
+// What a load that gave data must still tell (another separator in a ".csv", MAT variables read in
+// part or not at all): one warning each, in the program's language, naming the file.
+void WarnLoadNotices(const std::wstring& path, const core::DataFileNotices& notices);
 
 }  // namespace tab

@@ -12,7 +12,7 @@ ImportedFile ImportDataFile(const std::wstring& path, bool wholeLinesOnly) {
   std::map<std::string, double> matParameters;  // not kept by the tab
   try {
     file.ok = core::LoadDataFile(path, file.columns, file.names, file.kinds, file.endPosition, matParameters,
-                                 &file.failure, wholeLinesOnly, &file.commaSeparatedCsv);
+                                 &file.failure, wholeLinesOnly, &file.notices);
   } catch (const std::bad_alloc&) {
     file = ImportedFile();
     file.failure = core::DataFileFailure::kTooLarge;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data_file_failure.h"
+#include "core/data_file_notices.h"
 
 namespace tab {
 
@@ -17,7 +18,7 @@ struct ImportedFile {
   std::vector<int> kinds;
   int64_t endPosition = 0;
   core::DataFileFailure failure = core::DataFileFailure::kNone;  // why it failed, when it did
-  bool commaSeparatedCsv = false;  // a ".csv" with "," but no ";" between its values: warn
+  core::DataFileNotices notices;  // what the user must still be told about a load that gave data
 };
 
 // LoadDataFile of path (text and CSV up to the last "\n" with wholeLinesOnly). Safe on any thread:

@@ -60,7 +60,7 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   ImportedFile file = m_host ? m_host->ImportFile(path, follow) : ImportDataFile(path, follow);
   bool result = file.ok;
   const core::DataFileFailure failure = file.failure;
-  const bool commaSeparatedCsv = file.commaSeparatedCsv;
+  const core::DataFileNotices notices = std::move(file.notices);
   m_names = std::move(file.names);
   m_columnKinds = std::move(file.kinds);
   m_fileEndPosition = file.endPosition;
@@ -72,7 +72,7 @@ bool SGTabModel::LoadFile(const std::wstring& pathArgument, bool startUpdating) 
   m_seriesCountAtLoad = static_cast<int>(m_rawSeries.size());
   const bool loaded = RebuildAfterLoad(result, follow);
   // Told once the series are shown, so that the user sees what the file has become.
-  if (commaSeparatedCsv) WarnCommaSeparatedCsv(path);
+  WarnLoadNotices(path, notices);
   // A measurement that has just begun (a header, too few whole lines) is watched, not reported.
   bool watching = false;
   if (!loaded && follow && failure == core::DataFileFailure::kNoData) watching = AwaitLoadableFile(path);

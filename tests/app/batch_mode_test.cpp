@@ -2,6 +2,8 @@
 // write exactly the selected output or nothing, and tell its caller why it failed.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -17,6 +19,8 @@
 #include "core/utilities.h"
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
+#include "tab/tab_model.h"
+#include "tests/support/mat_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -275,43 +279,153 @@ TEST_F(BatchModeTest, FailuresEndWithTheirCodeAndNoOutput) {
   }
 }
 
+// A step that takes the failure path (its parameters rejected) leaves its series unprocessed:
+// nothing is written, an older output stays as it was, and the line on standard error names the
+// favorite, the step and its operation.
+TEST_F(BatchModeTest, FailedStepWritesNothingAndNamesTheStep) {
+  const int movingAverage = calc::FindOperationIndexById(7);
+  const int addConstant = calc::FindOperationIndexById(0);
+  struct Case {
+    const char* parameters;
+    bool second;  // the failing step follows a step that works
+  };
+  const Case cases[] = {{"-5;", false}, {"0;", false}, {"nan;", false}, {"", false}, {";;;;;;;;", false}, {"-5;", true}};
+  core::SeriographCalcDataset record;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    core::Favorite favorite{{}, L"Smooth " + std::to_wstring(k)};
+    if (cases[k].second) favorite.steps.push_back({addConstant, L"1;+", L""});
+    favorite.steps.push_back({movingAverage, Wide(cases[k].parameters), L""});
+    record.GetFavorites().push_back(favorite);
+  }
+  ASSERT_TRUE(core::WriteFavoritesFile(Wide(temp_ / "failing.sgf"), record));
+  WriteFileBytes(temp_ / "ten.txt", "h\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const std::string what = std::string("parameters \"") + cases[k].parameters + "\"" + (cases[k].second ? " as step 2" : "");
+    for (const std::string output : {"new.txt", "old.txt", "old.bin", "old.mat"}) {
+      const bool old = output.rfind("old", 0) == 0;
+      if (old) WriteFileBytes(temp_ / output, "an older output");
+      else std::remove((temp_ / output).c_str());
+      const auto r = Batch("ten.txt", "Smooth " + std::to_string(k), output, "failing.sgf");
+      EXPECT_EQ(r.exitCode, kBatchStepFailed) << what << " " << output << "\n" << r.output;
+      if (old)
+        EXPECT_EQ(ReadFileBytes(temp_ / output), "an older output") << what << " " << output;
+      else
+        EXPECT_EQ(core::GetFileByteSize(temp_ / output), UINT64_MAX) << what;
+      const std::string line = "Error: batch:step:failed\nStep " + std::string(cases[k].second ? "2" : "1") +
+                               " (Moving Average (Uniform), parameters \"" + cases[k].parameters +
+                               "\") of the favorite \"Smooth " + std::to_string(k) + "\" failed on series 1; nothing is written\n";
+      EXPECT_NE(r.output.find(line), std::string::npos) << what << "\n" << r.output;
+    }
+  }
+  // The same favorites with a length the step accepts work as before.
+  record.GetFavorites().front().steps.front().parameters = L"3";
+  ASSERT_TRUE(core::WriteFavoritesFile(Wide(temp_ / "failing.sgf"), record));
+  const auto r = Batch("ten.txt", "Smooth 0", "new.txt", "failing.sgf");
+  EXPECT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+}
+
 // Files from other tools: a level-5 file of two 1x4001 vectors and a 4001x2 matrix (the matrix
 // keeps its 8002 values, so the series differ in length), the same file saved compressed (nothing
-// is read, and the log line says why and how to save it), and a ".csv" written with "," (read as
-// one series with a warning of its own, then worked as usual).
+// is read, and the log line says why and how to save it), a file of plain and compressed
+// variables (the plain ones are read, and the line names the others), and ".csv" files written with
+// "," or TAB (read as one series with a warning naming the separator, then worked as usual). Each
+// warning is one line on standard error and in the log file, in English like all of batch mode's.
 TEST_F(BatchModeTest, FilesFromOtherToolsAndWhatTheLogSays) {
   const std::string fixtures = std::string(SG_TEST_DATA_DIR) + "/mat/";
   WriteFileBytes(temp_ / "comma.csv", "time,height\n0,1.5\n1,2.5\n");
+  WriteFileBytes(temp_ / "tab.csv", "x\ty\n1.5\t2\n3.5\t4\n");
+  WriteFileBytes(temp_ / "mixed.mat", testing_support::MatFileWithCompressedVariables(
+                                          temp_ / "scratch.mat", {{"h", {1, -2, 3}, false}, {"raw", {4, 5, 6}, true}}));
+  const std::string compressedCause =
+      "it holds compressed MAT data, which is not read; save it uncompressed (MATLAB: save with -v6; scipy: savemat "
+      "with do_compression=False)";
   struct Case {
     const char* what;
     std::string data, names, output;
     int code;
-    std::vector<std::string> logged;
+    std::vector<std::pair<std::string, std::string>> logged;  // key (with its level word) and text
   };
   const Case cases[] = {
       {"matrix", fixtures + "scipy_matrix_v5.mat", "\u00A7\u00A7", "matrix.mat", kBatchSeriesLengthsDiffer,
-       {"Error: load:matv5:vector:dims:unexpected\nExpecting a vector\n", "Error: batch:data:lengths\n"}},
+       {{"Warning: load:mat:matrix", "The variable \"m\" of the file \"" + fixtures +
+                                         "scipy_matrix_v5.mat\" is a 4001 x 2 matrix, not a vector: it has been loaded "
+                                         "as one data series of its 8002 values, column after column, so that its "
+                                         "first column comes first."},
+        {"Error: batch:data:lengths", "The series of \"" + fixtures + "scipy_matrix_v5.mat\" differ in length"}}},
       {"compressed", fixtures + "scipy_compressed_v5.mat", "\u00A7\u00A7", "compressed.mat", kBatchDataFileUnreadable,
-       {"Error: load:matv5:invalid\nInvalid block header encountered in MATv5 file ",
-        "Error: batch:data:failed\nCannot load the file \"" + fixtures +
-            "scipy_compressed_v5.mat\": it holds compressed MAT data, which is not read; save it uncompressed "
-            "(MATLAB: save with -v6; scipy: savemat with do_compression=False)\n"}},
+       {{"Error: batch:data:failed",
+         "Cannot load the file \"" + fixtures + "scipy_compressed_v5.mat\": " + compressedCause}}},
+      {"plain and compressed", temp_ / "mixed.mat", "B", "mixed.txt", kBatchSucceeded,
+       {{"Warning: load:mat:compressed:skipped", "Of the file \"" + temp_ / "mixed.mat" +
+                                                     "\" the variables \"raw\" have not been read: " +
+                                                     compressedCause + "."}}},
       {"comma CSV", temp_ / "comma.csv", "A", "comma.txt", kBatchSucceeded,
-       {"Warning: load:csv:commaSeparated\nThe file \"" + temp_ / "comma.csv" +
-        "\" holds \",\" in every line and \";\" in none: CSV files are read with \";\" between the values (and "
-        "\",\" as the decimal comma), so each line has been read as one value.\n"}},
+       {{"Warning: load:csv:commaSeparated",
+         "The file \"" + temp_ / "comma.csv" +
+             "\" gives one column when read with \";\" between the values (and \",\" as the decimal comma), but most "
+             "of its lines are divided alike by \",\" into 2 cells: each line has been read as one value."}}},
+      {"TAB CSV", temp_ / "tab.csv", "A", "tab.txt", kBatchSucceeded,
+       {{"Warning: load:csv:commaSeparated",
+         "The file \"" + temp_ / "tab.csv" +
+             "\" gives one column when read with \";\" between the values (and \",\" as the decimal comma), but most "
+             "of its lines are divided alike by tab characters into 2 cells: each line has been read as one value."}}},
   };
   for (const Case& c : cases) {
+    std::remove((temp_ / "docs/Seriograph.log").c_str());
     const auto r = RunProgram(kProgram, {"-p", c.data, temp_ / "fav.sgf", c.names, temp_ / c.output},
                               {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"TR_LOGLEVEL", ""},
                                {"APPDATA", temp_ / "appdata"}, {"TR_PERSONAL_FOLDER", temp_ / "docs"}},
                               60);
     EXPECT_EQ(r.exitCode, c.code) << c.what << "\n" << r.output;
-    for (const std::string& line : c.logged) EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
+    const std::string log = ReadFileBytes(temp_ / "docs/Seriograph.log");
+    for (const auto& [key, text] : c.logged) {
+      EXPECT_NE(r.output.find(key + "\n" + text + "\n"), std::string::npos) << c.what << "\n" << r.output;
+      // The log file's line: the level word in lower case, the key, the text.
+      std::string lower = key;
+      lower[0] = static_cast<char>(std::tolower(lower[0]));
+      EXPECT_NE(log.find(lower.replace(lower.find(": "), 2, ":") + ": " + text + "\r\n"), std::string::npos)
+          << c.what << "\n" << log;
+    }
+    // No technical box besides (batch mode's boxes go to standard error as "Error: " and the key;
+    // the reader's technical lines are in the log only, at a level that shows no box).
+    EXPECT_EQ(r.output.find("Error: load:matv5"), std::string::npos) << c.what << "\n" << r.output;
     EXPECT_EQ(core::GetFileByteSize(temp_ / c.output) != UINT64_MAX, c.code == kBatchSucceeded) << c.what;
   }
-  // The comma file's one series (each line one value) with favorite A (+5).
+  // The comma file's one series (each line one value) with favorite A (+5); the mixed file's plain
+  // variable with favorite B (absolute values).
   EXPECT_EQ(ReadFileBytes(temp_ / "comma.txt"), Utf16(L"\uFEFFtime,height\n5.100000000\n6.200000000\n"));
+  EXPECT_EQ(ReadFileBytes(temp_ / "mixed.txt"), Utf16(L"\uFEFFh\n1.000000000\n2.000000000\n3.000000000\n"));
+}
+
+// Batch mode's own text tables (UTF-16 with a byte-order mark) read back as data files: by batch
+// mode, which then writes the very same table, and by a tab, which gets the labels and the values
+// as written (to their 9 decimals). A big-endian UTF-16 file is read alike.
+TEST_F(BatchModeTest, TextTablesReadBack) {
+  WriteFileBytes(temp_ / "measured.txt",
+                 "H\xC3\xB6he \xC2\xB5m\xC2\xA7Weg\n0.1234567891234 -1e-10\n12345.6789 2.5\n-3.0000000004 7\n");
+  ASSERT_EQ(Batch("measured.txt", "\u00A7", "first.txt").exitCode, kBatchSucceeded);
+  const std::string first = ReadFileBytes(temp_ / "first.txt");
+  const auto again = Batch("first.txt", "\u00A7", "second.txt");
+  ASSERT_EQ(again.exitCode, kBatchSucceeded) << again.output;
+  EXPECT_EQ(ReadFileBytes(temp_ / "second.txt"), first);
+
+  // The same table in big-endian UTF-16.
+  std::string bigEndian;
+  for (size_t i = 0; i + 1 < first.size(); i += 2) bigEndian += std::string{first[i + 1], first[i]};
+  WriteFileBytes(temp_ / "big.txt", bigEndian);
+  const auto big = Batch("big.txt", "\u00A7", "third.txt");
+  ASSERT_EQ(big.exitCode, kBatchSucceeded) << big.output;
+  EXPECT_EQ(ReadFileBytes(temp_ / "third.txt"), first);
+
+  const std::vector<std::vector<double>> written = {{0.123456789, 12345.6789, -3.0}, {-0.0, 2.5, 7.0}};
+  for (const char* name : {"first.txt", "big.txt"}) {
+    tab::SGTabModel model(nullptr);
+    ASSERT_TRUE(model.LoadFile(Wide(temp_ / name), false)) << name;
+    EXPECT_EQ(model.m_names, (std::vector<std::wstring>{L"H\u00F6he \u00B5m", L"Weg"})) << name;
+    ASSERT_EQ(model.m_rawSeries.size(), 2u) << name;
+    for (size_t k = 0; k < 2; ++k)
+      EXPECT_EQ(std::vector<double>(model.m_rawSeries[k].begin(), model.m_rawSeries[k].end()), written[k]) << name;
+  }
 }
 
 TEST_F(BatchModeTest, SettingsFilesAreNotWritten) {

@@ -126,13 +126,15 @@ TEST_F(MainWindowImportTest, MatrixAmongVectorsGivesTheSameTabOnEveryOpen) {
   EXPECT_EQ(first.series.size(), 3u);
   EXPECT_EQ(second.names, expected.names);
 
-  // Each open reports the matrix once, and nothing else; behind every box, the list and its row
-  // buttons agree with the series (the tab is empty while the file is read).
+  // Each open reports the matrix once, naming it and what became of it, and nothing else; behind
+  // every box, the list and its row buttons agree with the series (shown before the warning).
   ASSERT_EQ(sink_.boxes.size(), 2u);
   EXPECT_EQ(firstBoxes, 1u);
   for (const ShownBox& box : sink_.boxes) {
-    EXPECT_EQ(box.instruction, L"Error: load:matv5:vector:dims:unexpected");
-    EXPECT_EQ(box.content, L"Expecting a vector");
+    EXPECT_EQ(box.instruction, L"Warning: load:mat:matrix");
+    EXPECT_EQ(box.content, L"The variable \"m\" of the file \"" + path +
+                               L"\" is a 4001 x 2 matrix, not a vector: it has been loaded as one data series of its "
+                               L"8002 values, column after column, so that its first column comes first.");
     EXPECT_EQ(box.rows, box.series);
     EXPECT_EQ(box.visibleButtons, 2 * box.rows);
   }
@@ -144,8 +146,8 @@ TEST_F(MainWindowImportTest, CompressedMatFileNamesTheCauseAndHowToSaveIt) {
   sink_.window = &window;
   window.OnInitDialog();
   OpenThroughTheMenu(window, path);
-  // Each compressed element is still skipped with its own error, as before.
-  EXPECT_EQ(sink_.Contents(L"Error: load:matv5:invalid").size(), 3u);
+  // One message only: the skipped elements go to the log, not into boxes of their own.
+  EXPECT_EQ(sink_.boxes.size(), 1u);
   EXPECT_EQ(sink_.Contents(L"Warning: seriograph:load:failed"),
             std::vector<std::wstring>{L"Cannot load the file \"" + path +
                                       L"\": it holds compressed MAT data, which is not read; save it uncompressed "
@@ -157,6 +159,7 @@ TEST_F(MainWindowImportTest, CompressedMatFileNamesTheCauseAndHowToSaveIt) {
   OpenThroughTheMenu(window, path);
   const auto german = sink_.Contents(L"Warning: seriograph:load:failed");
   ASSERT_EQ(german.size(), 1u);
+  EXPECT_EQ(sink_.boxes.size(), 1u);
   EXPECT_NE(german[0].find(L"sie enth\u00E4lt komprimierte MAT-Daten"), std::wstring::npos);
 }
 
@@ -171,9 +174,9 @@ TEST_F(MainWindowImportTest, CommaSeparatedCsvLoadsAsOneSeriesWithAWarning) {
   OpenThroughTheMenu(window, comma);
   EXPECT_EQ(sink_.Contents(L"Warning: load:csv:commaSeparated"),
             std::vector<std::wstring>{L"The file \"" + comma +
-                                      L"\" holds \",\" in every line and \";\" in none: CSV files are read with \";\" "
-                                      L"between the values (and \",\" as the decimal comma), so each line has been "
-                                      L"read as one value."});
+                                      L"\" gives one column when read with \";\" between the values (and \",\" as the "
+                                      L"decimal comma), but most of its lines are divided alike by \",\" into 2 cells: "
+                                      L"each line has been read as one value."});
   EXPECT_TRUE(sink_.Contents(L"Warning: seriograph:load:failed").empty());
   // The load itself is as before: one series of the first numbers, the header line its name.
   const tab::SGTabModel& model = window.TabPage(0)->Model();

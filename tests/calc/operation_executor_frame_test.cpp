@@ -30,6 +30,26 @@ TEST(OperationExecutorFrame, IndexOutsideCatalogueGivesInvalidSamplesAndKeepsOut
   }
 }
 
+// The failure path is told to the caller as such, not only by the "invalid" text: moving average
+// (index 7) with lengths it rejects, against one it takes.
+TEST(OperationExecutorFrame, FailurePathIsReportedToTheCaller) {
+  const std::vector<Series> list{{1.0, 2.0, 3.0, 4.0, 5.0}};
+  for (const wchar_t* parameters : {L"-5;", L"0;", L"nan;", L"", L";;;;;;;;"}) {
+    std::wstring output = L"before";
+    bool failed = false;
+    EXPECT_EQ(calc::ExecuteOperation(7, parameters, output, 0, list, nullptr, &failed), list[0]) << parameters;
+    EXPECT_TRUE(failed) << parameters;
+    EXPECT_EQ(output, core::LoadLocalizedString(1002)) << parameters;
+  }
+  std::wstring output;
+  bool failed = true;
+  calc::ExecuteOperation(7, L"3", output, 0, list, nullptr, &failed);
+  EXPECT_FALSE(failed);
+  // An index outside the catalogue is no failure path: its samples are invalid, its text stays.
+  calc::ExecuteOperation(-1, L"", output, 0, list, nullptr, &failed);
+  EXPECT_FALSE(failed);
+}
+
 TEST(OperationExecutorFrame, ProgressTargetStaysInstalledAfterTheCall) {
   ProgressSpy spy;
   std::wstring output;

@@ -273,40 +273,116 @@ TEST_F(DataFileLoad, CsvHeaderWithEmptyNamesKeepsItsColumns) {
   EXPECT_EQ(r.series, (Columns{{1, 4}, {2, 5}, {3, 6}}));
 }
 
-// A ".csv" written with "," between its values is read with ";" all the same (each line one
-// value), and the caller learns that it should warn.
-TEST_F(DataFileLoad, CommaSeparatedCsvIsReportedToTheCaller) {
+// A ".csv" written with another separator is read with ";" all the same (each line one value),
+// and the caller learns which separator most lines point to, so that it can warn. A file that ";"
+// divides into columns, or whose lines no other separator divides alike, gets no notice.
+TEST_F(DataFileLoad, CsvWithAnotherSeparatorIsReportedToTheCaller) {
   struct Case {
     const char* name;
     const char* content;
-    bool warn;
+    char separator;  // 0: no notice
+    size_t cells;
     Columns series;
   };
   const Case cases[] = {
-      {"comma.csv", "time,height\n0,1.5\n1,2.5\n", true, {{0.1, 1.2}}},
-      {"comma_nolabel.CSV", "0,1.5\r\n1,2.5\r\n", true, {{0.1, 1.2}}},
-      {"semicolon.csv", "time;height\n0,5;1,5\n1;2,5\n", false, {{0.5, 1}, {1.5, 2.5}}},
-      {"one_semicolon.csv", "t,h\n0,1\n1;2\n", false, {{0.1, 1}}},
-      {"line_without_comma.csv", "t,h\n0,1\n2\n", false, {{0.1, 2}}},
-      {"comma.txt", "time,height\n0,1.5\n1,2.5\n", false, {{0.1, 1.2}}},  // text reader: no CSV
+      {"comma.csv", "time,height\n0,1.5\n1,2.5\n", ',', 2, {{0.1, 1.2}}},
+      {"comma_nolabel.CSV", "0,1.5\r\n1,2.5\r\n", ',', 2, {{0.1, 1.2}}},
+      {"tab.csv", "x\ty\n1.5\t2\n3.5\t4\n", '\t', 2, {{1.5, 3.5}}},
+      {"tab_runs.csv", "1\t\t2\t3\n4\t5\t6\n7\t8\t9\n", '\t', 3, {{1, 4, 7}}},
+      {"stray_semicolon.csv", "t,h,v\n0,1,2\n1;2\n3,4,5\n", ',', 3, {{0.1, 1, 3.4}}},
+      {"semicolon.csv", "time;height\n0,5;1,5\n1;2,5\n", 0, 0, {{0.5, 1}, {1.5, 2.5}}},
+      {"first_line_semicolon.csv", "t,h\n0;1\n1,2\n", 0, 0, {{0, 1.2}, {1, 0}}},
+      {"half_without_comma.csv", "t,h\n0,1\n2\n3\n", 0, 0, {{0.1, 2, 3}}},
+      {"cells_differ.csv", "a,b\n1,2,3\n4,5,6,7\n8\n", 0, 0, {{1.2, 4.5, 8}}},
+      {"comma.txt", "time,height\n0,1.5\n1,2.5\n", 0, 0, {{0.1, 1.2}}},  // text reader: no CSV
   };
   for (const Case& c : cases) {
     Loaded r;
-    bool warn = !c.warn;
+    core::DataFileNotices notices;
+    notices.csvSeparator = 'x';
     core::DataFileFailure failure = core::DataFileFailure::kNotFound;
     r.ok = LoadDataFile(platform::DecodeNarrowText(Write(c.name, c.content)), r.series, r.labels, r.kinds, r.end,
-                        r.parameters, &failure, false, &warn);
+                        r.parameters, &failure, false, &notices);
     EXPECT_TRUE(r.ok) << c.name;
     EXPECT_EQ(failure, core::DataFileFailure::kNone) << c.name;
-    EXPECT_EQ(warn, c.warn) << c.name;
+    EXPECT_EQ(notices.csvSeparator, c.separator) << c.name;
+    EXPECT_EQ(notices.csvSeparatorCells, c.cells) << c.name;
     EXPECT_EQ(r.series, c.series) << c.name;
   }
-  // Too few lines to read: a failure, no warning.
-  bool warn = true;
+  // Too few lines to read: a failure, no notice.
+  core::DataFileNotices notices;
+  notices.csvSeparator = 'x';
   Loaded few;
   EXPECT_FALSE(LoadDataFile(platform::DecodeNarrowText(Write("few.csv", "t,h\n0,1\n")), few.series, few.labels,
-                            few.kinds, few.end, few.parameters, nullptr, false, &warn));
-  EXPECT_FALSE(warn);
+                            few.kinds, few.end, few.parameters, nullptr, false, &notices));
+  EXPECT_EQ(notices.csvSeparator, 0);
+}
+
+// The warning's words: the file, the separator and the cells per line, in either language.
+TEST(DataFileNotices, SeparatorMessageNamesTheSeparator) {
+  core::DataFileNotices tab;
+  tab.csvSeparator = '\t';
+  tab.csvSeparatorCells = 2;
+  auto messages = core::DataFileNoticeMessages(L"/d/x.csv", tab, core::kLanguageGerman);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_STREQ(messages[0].key, "load:csv:commaSeparated");
+  EXPECT_EQ(messages[0].message,
+            L"Die Datei \"/d/x.csv\" ergibt mit \";\" zwischen den Werten (und \",\" als Dezimalkomma) gelesen nur "
+            L"eine Spalte, doch die meisten ihrer Zeilen werden durch Tabulatorzeichen gleich in 2 Zellen geteilt: "
+            L"Jede Zeile wurde als ein Wert gelesen.");
+  core::DataFileNotices comma;
+  comma.csvSeparator = ',';
+  comma.csvSeparatorCells = 3;
+  messages = core::DataFileNoticeMessages(L"/d/x.csv", comma, core::kLanguageEnglish);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message,
+            L"The file \"/d/x.csv\" gives one column when read with \";\" between the values (and \",\" as the decimal "
+            L"comma), but most of its lines are divided alike by \",\" into 3 cells: each line has been read as one "
+            L"value.");
+}
+
+// UTF-16 text and CSV files, told by their byte-order mark in either byte order, read as their
+// UTF-8 form would be: labels (with "§" and letters beyond ASCII), values, and the end position in
+// bytes of the file.
+TEST_F(DataFileLoad, Utf16FilesWithAByteOrderMark) {
+  const auto utf16 = [](const std::wstring& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t c : text) {
+      const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+      out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
+  const std::wstring table = L"H\u00F6he\u00A7x \u00B5m\r\n1.250000000\t-2.000000000\r\n3.500000000\t4.125000000\r\n";
+  const std::wstring csv = L"a;\u00DF\r\n1,5;2\r\n3;4,25\r\n";
+  for (const bool bigEndian : {false, true}) {
+    const std::string order = bigEndian ? "BE" : "LE";
+    const std::string tableBytes = utf16(table, bigEndian);
+    Loaded t = Load(Write("table" + order + ".txt", tableBytes));
+    EXPECT_TRUE(t.ok) << order;
+    EXPECT_EQ(t.labels, (std::vector<std::wstring>{L"H\u00F6he", L"x \u00B5m"})) << order;
+    EXPECT_EQ(t.series, (Columns{{1.25, 3.5}, {-2, 4.125}})) << order;
+    EXPECT_EQ(t.kinds, (std::vector<int>{0, 0})) << order;
+    EXPECT_EQ(t.end, static_cast<int64_t>(tableBytes.size())) << order;
+
+    Loaded c = Load(Write("table" + order + ".csv", utf16(csv, bigEndian)));
+    EXPECT_TRUE(c.ok) << order;
+    EXPECT_EQ(c.labels, (std::vector<std::wstring>{L"a", L"\u00DF"})) << order;
+    EXPECT_EQ(c.series, (Columns{{1.5, 3}, {2, 4.25}})) << order;
+
+    // A load that follows the file takes whole lines: the last one, still being written, waits.
+    const std::string growing = utf16(table + L"5.0\t6", bigEndian);
+    Loaded g;
+    ASSERT_TRUE(LoadDataFile(platform::DecodeNarrowText(Write("growing" + order + ".txt", growing)), g.series, g.labels,
+                             g.kinds, g.end, g.parameters, nullptr, true));
+    EXPECT_EQ(g.series, (Columns{{1.25, 3.5}, {-2, 4.125}})) << order;
+    EXPECT_EQ(g.end, static_cast<int64_t>(tableBytes.size())) << order;
+  }
+  // A mark alone is a file without data lines; a lone surrogate reads as U+FFFD, not as garbage.
+  EXPECT_FALSE(Load(Write("mark.txt", "\xFF\xFE")).ok);
+  Loaded lone = Load(Write("lone.txt", utf16(L"a\xD800" L"b\n1\n2\n", false)));
+  EXPECT_TRUE(lone.ok);
+  EXPECT_EQ(lone.labels, std::vector<std::wstring>{L"a\uFFFDb"});
 }
 
 TEST_F(DataFileLoad, TextFailures) {

@@ -12,6 +12,7 @@
 #include "platform/message_sink.h"
 #include "platform/recording_message_sink.h"
 #include "platform/text_codec.h"
+#include "tests/support/mat_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -344,7 +345,12 @@ TEST(MatV4Reader, NamesTypesMatricesAndImaginaryParts) {
                         V4Item(0, 1, 1, 0, "late", {1}));
     EXPECT_EQ(r.names(), (std::vector<std::string>{"m"}));
     EXPECT_EQ(r.values(0).size(), 6u);
-    EXPECT_EQ(log.Keys(), (std::vector<std::string>{"matv4:read:matrix:notsupported", "matv4:read:type:notsupported"}));
+    // The matrix is noted for the caller's warning, which names it; the reader shows no box of its own.
+    EXPECT_EQ(log.Keys(), (std::vector<std::string>{"matv4:read:type:notsupported"}));
+    ASSERT_EQ(r.data.matrices.size(), 1u);
+    EXPECT_EQ(r.data.matrices[0].name, "m");
+    EXPECT_EQ(r.data.matrices[0].dims, (std::vector<int64_t>{3, 2}));
+    EXPECT_EQ(r.data.matrices[0].values, 6u);
   }
   {
     LogKeys log;
@@ -384,9 +390,33 @@ TEST(MatV5Reader, CompressedElementIsSkipped) {
   const V5 r = ReadV5(V5Header() + DoubleArray("a", {1, 1}, Element(9, Doubles({1}))) + compressed +
                       DoubleArray("b", {2, 1}, Element(9, Doubles({2, 3}))));
   EXPECT_EQ(r.names(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(log.Keys(), (std::vector<std::string>{"load:matv5:invalid"}));
-  // Counted, so that the import can name the cause when nothing else was read.
+  // Only logged: the caller tells the user, in the user's language.
+  EXPECT_TRUE(log.Keys().empty());
+  // Counted, so that the import can name the cause when nothing else was read; the name of this
+  // one cannot be told (it inflates to nothing).
   EXPECT_EQ(r.data.compressedElements, 1);
+  EXPECT_EQ(r.data.compressedNames, std::vector<std::string>{""});
+}
+
+// Compressed variables as MATLAB and scipy write them: skipped, each with its name, the plain
+// ones read as before.
+TEST_F(MatWriter, CompressedVariablesAreNamed) {
+  const std::string bytes = testing_support::MatFileWithCompressedVariables(
+      folder_ / "scratch.mat", {{"plain", {1, 2}, false},
+                                {"Hoehe", {3, 4, 5}, true},
+                                {"after", {6}, false},
+                                {std::string(60, 'n'), {7}, true}});
+  ASSERT_FALSE(bytes.empty());
+  testing_support::WriteFileBytes(folder_ / "mixed.mat", bytes);
+  LogKeys log;
+  core::MatFileData data;
+  ASSERT_TRUE(core::ReadMatV5File(folder_ / "mixed.mat", data));
+  std::vector<std::string> names;
+  for (const auto& s : data.series()) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"plain", "after"}));
+  EXPECT_EQ(data.compressedElements, 2);
+  EXPECT_EQ(data.compressedNames, (std::vector<std::string>{"Hoehe", std::string(60, 'n')}));
+  EXPECT_TRUE(log.Keys().empty());
 }
 
 TEST(MatV5Reader, StructScalarFieldsAndSizeError) {
@@ -465,18 +495,18 @@ TEST(MatV5Reader, DimensionChecks) {
     std::string dims;
     size_t values;
     std::vector<std::string> keys;
+    std::vector<int64_t> matrix;  // noted for the caller's warning (no box of the reader's own)
   };
   const std::vector<std::string> one = {"load:matv5:vector:dims:unexpected"};
-  const std::vector<std::string> two = {"load:matv5:vector:dims:unexpected", "load:matv5:vector:dims:unexpected"};
   const Case cases[] = {
-      {Ints({3}), 3, {}},             // one dimension d counts as d x 1
-      {Ints({1, 3}), 3, {}},
-      {Ints({2, 2}), 4, one},         // not a vector
-      {Ints({1, 1, 2}), 2, one},      // three dimensions
-      {Ints({1, 4}), 3, one},         // product differs
-      {Ints({1, -3}), 3, one},        // negative
-      {"", 1, one},                   // no dimension
-      {Ints({2, 3}), 1, two},
+      {Ints({3}), 3, {}, {}},             // one dimension d counts as d x 1
+      {Ints({1, 3}), 3, {}, {}},
+      {Ints({2, 2}), 4, {}, {2, 2}},  // not a vector
+      {Ints({1, 1, 2}), 2, {}, {1, 1, 2}},  // three dimensions
+      {Ints({1, 4}), 3, one, {}},         // product differs
+      {Ints({1, -3}), 3, one, {}},        // negative
+      {"", 1, one, {}},                   // no dimension
+      {Ints({2, 3}), 1, one, {2, 3}},
   };
   for (const Case& c : cases) {
     LogKeys log;
@@ -486,6 +516,14 @@ TEST(MatV5Reader, DimensionChecks) {
     ASSERT_EQ(r.names(), (std::vector<std::string>{"v"}));
     EXPECT_EQ(r.values(0).size(), c.values);  // the values stay in every case
     EXPECT_EQ(log.Keys(), c.keys) << c.dims.size() << " " << c.values;
+    if (c.matrix.empty()) {
+      EXPECT_TRUE(r.data.matrices.empty());
+    } else {
+      ASSERT_EQ(r.data.matrices.size(), 1u);
+      EXPECT_EQ(r.data.matrices[0].name, "v");
+      EXPECT_EQ(r.data.matrices[0].dims, c.matrix);
+      EXPECT_EQ(r.data.matrices[0].values, c.values);
+    }
   }
 }
 

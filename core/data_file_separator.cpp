@@ -1,0 +1,44 @@
+#include "core/data_file_separator.h"
+
+namespace core {
+namespace {
+
+size_t CellCount(std::string_view line, char separator) {
+  size_t cells = 0;
+  bool inCell = false;
+  for (const char c : line) {
+    const bool isSeparator = c == separator;
+    if (!isSeparator && !inCell) ++cells;
+    inCell = !isSeparator;
+  }
+  return cells;
+}
+
+// The most frequent cell count of two or more and its number of lines.
+std::pair<size_t, size_t> MostFrequent(const std::map<size_t, size_t>& counts) {
+  std::pair<size_t, size_t> best{0, 0};
+  for (const auto& [cells, lines] : counts)
+    if (cells >= 2 && lines > best.second) best = {cells, lines};
+  return best;
+}
+
+}  // namespace
+
+void SeparatorTally::Add(std::string_view line) {
+  ++lines_;
+  ++tab_[CellCount(line, '\t')];
+  ++comma_[CellCount(line, ',')];
+}
+
+bool SeparatorTally::Found(char& separator, size_t& cells) const {
+  const auto tab = MostFrequent(tab_);
+  const auto comma = MostFrequent(comma_);
+  const bool tabWins = tab.second >= comma.second;
+  const auto& best = tabWins ? tab : comma;
+  if (best.second * 2 <= lines_) return false;
+  separator = tabWins ? '\t' : ',';
+  cells = best.first;
+  return true;
+}
+
+}  // namespace core

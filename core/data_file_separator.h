@@ -1,0 +1,26 @@
+#pragma once
+// Which other separator a ".csv" was most likely written with, when the ";" split made one column
+// of it: TAB or ",", whichever divides more than half of its lines into the same number (two or
+// more) of cells. Cells are cut as the readers cut them: a run of separators counts as one, and
+// separators at either end of a line make no cell.
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+namespace core {
+
+class SeparatorTally {
+ public:
+  // One trimmed, non-empty line of the file (header line included).
+  void Add(std::string_view line);
+  // The separator and its cells per line; false when none divides most lines alike.
+  bool Found(char& separator, size_t& cells) const;
+
+ private:
+  // Lines by their number of cells, per separator.
+  std::map<size_t, size_t> tab_;
+  std::map<size_t, size_t> comma_;
+  size_t lines_ = 0;
+};
+
+}  // namespace core
