@@ -37,12 +37,13 @@ bool BackgroundProgram::Running() {
   return false;
 }
 
-void BackgroundProgram::Kill(int signal) {
-  if (pid_ <= 0) return;
+int BackgroundProgram::Kill(int signal) {
+  if (pid_ <= 0) return -1;
   kill(pid_, signal);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  if (waitpid(pid_, &status, 0) != pid_) status = -1;
   pid_ = -1;
+  return status;
 }
 
 }  // namespace testing_support

@@ -22,8 +22,9 @@ class BackgroundProgram {
   pid_t Pid() const { return pid_; }
   // True while the program has not ended.
   bool Running();
-  // Sends signal to the program and waits until it has ended.
-  void Kill(int signal);
+  // Sends signal to the program and waits until it has ended; its wait status (as waitpid gives
+  // it), or -1 when it had ended before.
+  int Kill(int signal);
 
  private:
   pid_t pid_ = -1;
