@@ -121,6 +121,7 @@ bool CSeriographApp::InitInstance() {
   core::GetDisplayDataset().Save(displayFile);
   // What another instance saved in the meantime stays; only this instance's changes are written.
   core::SaveCalcRecordNow();
+  core::SetCalcRecordFile(L"");
 
   platform::SetMessageSink(nullptr);
   platform::SetClipboardSink(nullptr);

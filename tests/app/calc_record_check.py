@@ -3,8 +3,9 @@
 server with xdotool.
 
 Ended by a signal: a favorite saved in the calculation dialog, then the program ended with
-SIGTERM (it must exit normally, its log closed) and in a second run with SIGKILL; at the next start
-both favorites are in SeriographCalc.dat and in the calculation dialog's Favorites package.
+SIGTERM (it must exit normally with 0, as after File > Exit) and in a second run with SIGKILL; at the next start
+both favorites are in SeriographCalc.dat and in the calculation dialog's Favorites package
+(a screenshot shows the list).
 
 Two instances on one settings folder: A saves the favorite FAVA and macro slot 1 (CTRL + 2), B
 saves FAVB and slot 2 (CTRL + 3); A exits, then B; then the same with B exiting first. Both
@@ -21,7 +22,16 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from smoke_check import EDIT_BUTTON_ROW_1, STARTED, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
-from dialog_check import calc_settings, keys, shot, type_text  # noqa: E402
+from dialog_check import calc_settings, keys, type_text  # noqa: E402
+
+
+def shot(path):
+    """A screenshot of the whole display (xwd, converted to PNG where ImageMagick is)."""
+    if shutil.which("import"):
+        subprocess.run(["import", "-window", "root", path], capture_output=True, timeout=30)
+    elif shutil.which("xwd") and shutil.which("convert"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
+        subprocess.run(["convert", "xwd:-", path], input=dump, capture_output=True, timeout=30)
 
 
 class Instance(Session):
@@ -46,8 +56,13 @@ class Instance(Session):
                 return window
         return None
 
+    def questions(self):
+        # The other instance's main window carries the same caption: only this process asks.
+        return [w for w in super().questions() if xdotool("getwindowpid", w[0]).strip() == str(self.pid)]
+
     def raise_main(self):
-        xdotool("windowactivate", "--sync", self.main[0])
+        # No window manager runs here: raise and focus by hand.
+        xdotool("windowraise", self.main[0])
         xdotool("windowfocus", "--sync", self.main[0])
         time.sleep(0.3)
 
@@ -86,7 +101,11 @@ class Instance(Session):
         keys("ctrl+a")
         type_text("3")
         keys("Tab", "space")                      # Add
+        if os.environ.get("CALC_RECORD_SHOTS"):
+            shot(os.path.join(os.environ["CALC_RECORD_SHOTS"], f"macro_{slot}_added.png"))
         keys(*["shift+Tab"] * 5, "space")         # parameter 2, type, Delete, list, Save
+        if os.environ.get("CALC_RECORD_SHOTS"):
+            shot(os.path.join(os.environ["CALC_RECORD_SHOTS"], f"macro_{slot}_saved.png"))
         keys("Escape")
         self.wait_closed("the macro dialog", dialog)
 
@@ -144,7 +163,12 @@ def main():
         app.save_favorite("FAVTERM")
         code = app.end(signal.SIGTERM)
         check(code == 0, f"SIGTERM: exit code {code}")
-        check(b"Log closed." in open(log, "rb").read(), "SIGTERM: the log was closed")
+        # The log closes with "Log closed." only when a thread besides the main one logged; a quiet
+        # run has no log file at all, after File > Exit as well.
+        closed = os.path.exists(log) and b"Log closed." in open(log, "rb").read()
+        print("log:", "closed" if closed else "no log written")
+        check(os.path.exists(os.path.join(home, "appdata", "Seriograph", "SeriographDisplay.dat")),
+              "SIGTERM: the display settings were saved")
         check([f[0] for f in calc_settings(calc)[0]] == ["FAVTERM"], f"SIGTERM: favorites {calc_settings(calc)[0]}")
 
         app = Instance(program, home)

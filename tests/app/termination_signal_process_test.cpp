@@ -1,6 +1,7 @@
 // The real program on the offscreen platform, ended by SIGTERM or SIGHUP: it ends as File > Exit
-// does, without the question — the process exits normally, the settings are saved and the log is
-// closed. Without this a signal killed it where it stood and the settings of the session were lost.
+// does, without the question — the process exits normally with 0, after the IPC listener has
+// stopped and both settings files were saved. Without this a signal killed it where it stood and
+// what the session changed in the settings was lost.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -52,10 +53,8 @@ TEST(TerminationSignalProcessTest, SigtermAndSighupEndTheProgramAsFileExitDoes) 
     EXPECT_TRUE(ReadFileBytes(temp / "app/Seriograph/SeriographCalc.dat").empty());
 
     ::kill(program.Pid(), signal);
-    const std::string log = temp / "docs/Seriograph.log";
-    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(log).find("Log closed.") != std::string::npos; }, 30s))
-        << ReadFileBytes(temp / "program.out");
-    const int status = program.Kill(0);  // waits for the end
+    ASSERT_TRUE(WaitFor([&] { return !program.Running(); }, 30s)) << ReadFileBytes(temp / "program.out");
+    const int status = program.Status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(ReadFileBytes(temp / "app/Seriograph/SeriographDisplay.dat").empty());
     EXPECT_FALSE(ReadFileBytes(temp / "app/Seriograph/SeriographCalc.dat").empty());

@@ -22,12 +22,15 @@ class BackgroundProgram {
   pid_t Pid() const { return pid_; }
   // True while the program has not ended.
   bool Running();
-  // Sends signal to the program and waits until it has ended; its wait status (as waitpid gives
-  // it), or -1 when it had ended before.
-  int Kill(int signal);
+  // Sends signal to the program and waits until it has ended.
+  void Kill(int signal);
+  // The wait status (as waitpid gives it) once Running() or Kill() found the program ended; -1
+  // before.
+  int Status() const { return status_; }
 
  private:
   pid_t pid_ = -1;
+  int status_ = -1;
 };
 
 }  // namespace testing_support
