@@ -26,12 +26,13 @@ from dialog_check import calc_settings, keys, type_text  # noqa: E402
 
 
 def shot(path):
-    """A screenshot of the whole display (xwd, converted to PNG where ImageMagick is)."""
+    """A screenshot of the whole display: ImageMagick's import, or xwd and the converter that
+    XWD_TO_PNG names."""
     if shutil.which("import"):
         subprocess.run(["import", "-window", "root", path], capture_output=True, timeout=30)
-    elif shutil.which("xwd") and shutil.which("convert"):
+    elif shutil.which("xwd") and os.environ.get("XWD_TO_PNG"):
         dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
-        subprocess.run(["convert", "xwd:-", path], input=dump, capture_output=True, timeout=30)
+        subprocess.run([sys.executable, os.environ["XWD_TO_PNG"], path], input=dump, capture_output=True, timeout=60)
 
 
 class Instance(Session):
@@ -103,7 +104,7 @@ class Instance(Session):
         keys("Tab", "space")                      # Add
         if os.environ.get("CALC_RECORD_SHOTS"):
             shot(os.path.join(os.environ["CALC_RECORD_SHOTS"], f"macro_{slot}_added.png"))
-        keys(*["shift+Tab"] * 5, "space")         # parameter 2, type, Delete, list, Save
+        keys(*["shift+Tab"] * 4, "space")         # parameter 2, type, list, Save (the row buttons are greyed)
         if os.environ.get("CALC_RECORD_SHOTS"):
             shot(os.path.join(os.environ["CALC_RECORD_SHOTS"], f"macro_{slot}_saved.png"))
         keys("Escape")
