@@ -25,8 +25,9 @@ CalcRecordContent Content(const SeriographCalcDataset& record) {
 bool SaveCalcRecordChanges(SeriographCalcDataset& record, const std::wstring& path,
                            std::chrono::milliseconds lockTimeout) {
   const platform::ExclusiveFileStep lock(SettingsNativePath(path) + ".lock", lockTimeout);
+  // Logged only: a message box here would hold up the exit, whose saving reports nothing either.
   if (!lock.IsLocked()) {
-    Log("settings:calc:lock", LOG_WARNING) << "Saving the calculation settings without the lock on \""
+    Log("settings:calc:lock", LOG_NORMAL) << "Saving the calculation settings without the lock on \""
                                            << SettingsNativePath(path) << ".lock\": "
                                            << ErrorText(lock.Error()) << std::endl;
   }
@@ -51,7 +52,7 @@ bool SaveCalcRecordNow() {
   const std::wstring& path = CalcRecordFile();
   if (path.empty()) return true;
   if (SaveCalcRecordChanges(GetCalcDataset(), path)) return true;
-  Log("settings:calc:save:failed", LOG_WARNING)
+  Log("settings:calc:save:failed", LOG_NORMAL)
       << "Failed to save the calculation settings to \"" << SettingsNativePath(path) << "\"" << std::endl;
   return false;
 }

@@ -22,8 +22,8 @@ bool SaveCalcRecordChanges(SeriographCalcDataset& record, const std::wstring& pa
 // The user's file of the process-wide record; empty (the default) saves nothing: batch mode, the
 // hand-off and tests leave the user's settings alone.
 void SetCalcRecordFile(const std::wstring& path);
-// Saves the process-wide record's changes to that file; a failure is logged. True when saved or
-// when no file is set.
+// Saves the process-wide record's changes to that file; a failure is logged (to the log file
+// only: no message box). True when saved or when no file is set.
 bool SaveCalcRecordNow();
 
 }  // namespace core
