@@ -27,6 +27,7 @@
 #include "calc/operation_catalogue.h"
 #include "calc/parameter_string.h"
 #include "core/calc_dataset.h"
+#include "core/calc_record_store.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/utilities.h"
@@ -627,6 +628,7 @@ void CSGCalculationDlg::OnSaveFavorite() {
     }
     if (FavoritesPackageSelected()) m_operationCombo->addItem(text);
   }
+  core::SaveCalcRecordNow();
   UpdateControls(false, false);
 }
 
@@ -637,6 +639,7 @@ void CSGCalculationDlg::OnDeleteFavorite() {
   if (existing == favorites.end()) return;
   const int at = static_cast<int>(existing - favorites.begin());
   favorites.erase(existing);
+  core::SaveCalcRecordNow();
   {
     const QString typed = m_favoriteCombo->currentText();
     m_favoriteCombo->removeItem(at);

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -399,6 +402,22 @@ void CSeriographDlg::OnExit() {
   m_exitWithoutQuestion = true;
   close();
   m_exitWithoutQuestion = false;
+}
+
+void CSeriographDlg::EndAsExit() {
+  const auto again = [this] { QTimer::singleShot(50, this, &CSeriographDlg::EndAsExit); };
+  // A dialog's nested loop must end before the window can: cancel it, come back when it has.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    again();
+    return;
+  }
+  OnExit();
+  if (isVisible()) again();  // a calculation on this thread keeps the window open until it ends
 }
 
 // --- opening -------------------------------------------------------------------------------

@@ -84,6 +84,9 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void OnRecentSession(int entry);
   void OnRecentFolder(int entry);
   void OnExit();
+  // Ends the program as OnExit does, for a termination signal: open modal dialogs are cancelled
+  // first, and a running calculation is waited for (checked again every 50 ms, never blocking).
+  void EndAsExit();
   void OnAbout();
   void OnCheckForUpdates();
   void OnDocumentation();

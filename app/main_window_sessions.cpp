@@ -164,13 +164,18 @@ bool CSeriographDlg::LoadSession(const std::wstring& path) {
     const WaitCursor wait;
     result = ReadSessionFromFile(core::NativePath(path), session);
   }
-  if (result != SessionFileResult::Damaged) {
-    // A missing file stays the session path: Save Session creates it. A damaged one does not,
-    // or a later save would overwrite what the user may still rescue.
+  if (result == SessionFileResult::Ok || result == SessionFileResult::NotFound) {
+    // A missing file stays the session path: Save Session creates it.
     m_sessionPath = path;
     EnableSaveSession(true);
-    UpdateCaption();
+  } else {
+    // A file that is there but did not load (damaged, unreadable, a FIFO or a folder) is no save
+    // target: Save Session would replace what the user may still rescue with the tabs shown now.
+    // Save Session is then as before any session was saved, and Save Session As asks for a name.
+    m_sessionPath.clear();
+    EnableSaveSession(false);
   }
+  UpdateCaption();
   switch (result) {
     case SessionFileResult::Ok: {
       const WaitCursor wait;

@@ -9,8 +9,10 @@
 #include "app/qt_message_sink.h"
 #include "app/qt_translation.h"
 #include "app/startup_messages.h"
+#include "app/termination_signals.h"
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
+#include "core/calc_record_store.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/log.h"
@@ -76,6 +78,10 @@ bool CSeriographApp::InitInstance() {
   if (ipcUsable && ProbeIpcListener(ipcId) && SendFilesToIpcListener(info.m_files, info.m_update, ipcId))
     return false;
 
+  // Only this road saves the calculation settings, at each change of the favorites or macros and
+  // at exit (batch mode and the hand-off leave the user's files alone).
+  core::SetCalcRecordFile(calcFile);
+
   // Only this road has a display: batch mode and the hand-off never construct QApplication.
   QApplication application(m_argc, m_argv);
   application.setOrganizationName(QStringLiteral("Trelvo"));
@@ -89,8 +95,10 @@ bool CSeriographApp::InitInstance() {
   StartupMessages().ShowKept(messageSink);
   platform::SetMessageSink(&messageSink);
 
+  TerminationSignals termination;
   {
     CSeriographDlg window(info.m_files, info.m_update);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &CSeriographDlg::EndAsExit);
     // A value that is no number keeps the neutral scale or offset; the conversion logs its warning.
     if (!info.Value(kKeyXScale).empty()) {
       const auto scale = core::CStringToDouble(info.Value(kKeyXScale));
@@ -111,7 +119,9 @@ bool CSeriographApp::InitInstance() {
 
   // Only this road saves: batch mode and the hand-off leave the user's settings files alone.
   core::GetDisplayDataset().Save(displayFile);
-  core::GetCalcDataset().Save(calcFile);
+  // What another instance saved in the meantime stays; only this instance's changes are written.
+  core::SaveCalcRecordNow();
+  core::SetCalcRecordFile(L"");
 
   platform::SetMessageSink(nullptr);
   platform::SetClipboardSink(nullptr);

@@ -93,8 +93,9 @@ SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnap
   // A FIFO, a device or a folder named like a session must not block or feed the window: only a
   // regular file is read.
   uint64_t size = 0;
-  const int fd = core::OpenRegularFile(nativePath, nullptr, &size);
-  if (fd < 0) return SessionFileResult::CannotOpen;
+  core::OpenFailure failure = core::OpenFailure::kNone;
+  const int fd = core::OpenRegularFile(nativePath, &failure, &size);
+  if (fd < 0) return failure == core::OpenFailure::kNotFound ? SessionFileResult::NotFound : SessionFileResult::CannotOpen;
   const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
     ::close(fd);

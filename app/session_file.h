@@ -41,10 +41,11 @@ void WriteSessionPayload(const SessionSnapshot& session, core::ByteSink& sink);
 // becomes 0, a negative counter 0.
 std::optional<SessionSnapshot> ReadSessionPayload(core::FrameReader& reader);
 
-enum class SessionFileResult { Ok, CannotOpen, Damaged, TooLarge, WriteFailed };
+enum class SessionFileResult { Ok, NotFound, CannotOpen, Damaged, TooLarge, WriteFailed };
 
-// nativePath: native bytes. Ok fills session; otherwise session is untouched. CannotOpen also for
-// anything but a regular file (a FIFO, a device, a folder), which is never waited for.
+// nativePath: native bytes. Ok fills session; otherwise session is untouched. NotFound when no
+// file has the name (a link that leads nowhere included); CannotOpen when the system refuses it,
+// and for anything but a regular file (a FIFO, a device, a folder), which is never waited for.
 SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnapshot& session);
 // Ok, TooLarge (a payload beyond the int32 length field; nothing written) or WriteFailed (the old
 // file is kept).

@@ -63,7 +63,13 @@ class FavoriteMerger {
 bool SeriographCalcDataset::Load(const std::wstring& path) {
   const bool read = SerializeDataset::Load(path);
   EnsureMacroSlots();
+  MarkSaved();
   return read;
+}
+
+void SeriographCalcDataset::MarkSaved() {
+  savedFavorites_ = favorites_;
+  savedMacroSlots_ = macroSlots_;
 }
 
 void SeriographCalcDataset::EnsureMacroSlots() {

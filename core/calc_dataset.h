@@ -41,7 +41,7 @@ class SeriographCalcDataset : public SerializeDataset {
   SeriographCalcDataset& operator=(const SeriographCalcDataset&) = delete;
 
   // True when the file was read. Either way the record holds 10 macro slots afterwards; a failed
-  // load keeps what the record held.
+  // load keeps what the record held. What the record then holds counts as saved (MarkSaved).
   bool Load(const std::wstring& path) override;
   // The favorites bytes, then per slot the int32 step count and the 16-byte steps.
   SerializePayload Serialize() const override;
@@ -66,11 +66,19 @@ class SeriographCalcDataset : public SerializeDataset {
   // Not saved.
   void SetMacroSteps(int slot, std::vector<SGProcedureStep>& steps);
 
+  // The favorites and slots as this instance last read or wrote them, against which a save finds
+  // what this instance changed (core/calc_record_store.h).
+  const std::vector<Favorite>& SavedFavorites() const { return savedFavorites_; }
+  const std::vector<std::vector<SGProcedureStep>>& SavedMacroSlots() const { return savedMacroSlots_; }
+  void MarkSaved();
+
  private:
   void EnsureMacroSlots();
 
   std::vector<Favorite> favorites_;
   std::vector<std::vector<SGProcedureStep>> macroSlots_;
+  std::vector<Favorite> savedFavorites_;
+  std::vector<std::vector<SGProcedureStep>> savedMacroSlots_;
 };
 
 // The process-wide record, alive from first use to exit.

@@ -252,6 +252,53 @@ TEST_F(SessionsTest, SpecialFilesNamedAsSessionsShowTheMessageAndChangeNoTab) {
   }
 }
 
+// A session that is there but does not load is no save target, whatever session was loaded
+// before: the caption drops the name, Save Session is greyed out and does nothing, Save Session As
+// asks for a name, and the file keeps its bytes. (A link to itself is refused by the system as a
+// file without read permission is; root reads those, so the link stands for them.)
+TEST_F(SessionsTest, SessionThatFailsToLoadIsNoLongerTheSaveTarget) {
+  const std::string damagedBytes = SessionBytes({"one", "two"}, 0, 2).substr(0, 20);
+  testing_support::WriteFileBytes(temp_ / "damaged.sgs", damagedBytes);
+  ASSERT_EQ(::mkfifo((temp_ / "fifo.sgs").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((temp_ / "folder.sgs").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((temp_ / "loop.sgs").c_str(), (temp_ / "loop.sgs").c_str()), 0);
+  testing_support::WriteFileBytes(temp_ / "good.sgs", SessionBytes({"four", "tabs", "were", "here"}, 1, 4));
+  const struct {
+    const char* name;
+    int message;
+  } cases[] = {{"damaged.sgs", 9060}, {"fifo.sgs", 1292}, {"folder.sgs", 1292}, {"loop.sgs", 1292}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSeriographDlg window({}, false);
+    window.OnInitDialog();
+    ASSERT_TRUE(window.LoadSession(Path("good.sgs")));
+    ASSERT_TRUE(Enabled(window, kCmdSaveSession));
+    const size_t messages = ui_.Calls(Call::Message).size();
+
+    EXPECT_FALSE(window.LoadSession(Path(c.name)));
+    ProcessEvents();
+    ASSERT_EQ(ui_.Calls(Call::Message).size(), messages + 1);
+    EXPECT_EQ(ui_.Calls(Call::Message).back().text, core::LoadLocalizedString(c.message));
+    EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"four", L"tabs", L"were", L"here", L"New Tab"}));
+    EXPECT_TRUE(window.m_sessionPath.empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph"));
+    EXPECT_FALSE(Enabled(window, kCmdSaveSession));
+
+    window.OnSaveSession();
+    const size_t saveDialogs = ui_.Calls(Call::SaveFile).size();
+    window.OnSaveSessionAs();  // no name given: the dialog is cancelled
+    EXPECT_EQ(ui_.Calls(Call::SaveFile).size(), saveDialogs + 1);
+    EXPECT_EQ(ui_.Calls(Call::Message).size(), messages + 1);
+    EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "damaged.sgs"), damagedBytes);
+    EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "good.sgs"), SessionBytes({"four", "tabs", "were", "here"}, 1, 4));
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat((temp_ / "fifo.sgs").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat((temp_ / "folder.sgs").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
 // A tab record without series whose sample count is huge is the empty tab a new tab is.
 TEST_F(SessionsTest, TabWithoutSeriesAndAHugeSampleCountLoadsAsAnEmptyTab) {
   for (const int32_t n : {100'000'000, std::numeric_limits<int32_t>::max()}) {

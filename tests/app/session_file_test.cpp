@@ -212,9 +212,9 @@ TEST_F(SessionFileTest, BytesAfterThePayloadAndAfterARecordsFieldsAreIgnored) {
   EXPECT_EQ(session.tabs.at(0).state.series.size(), 1u);
 }
 
-TEST_F(SessionFileTest, MissingFileAndFolderCannotBeOpened) {
+TEST_F(SessionFileTest, MissingFileIsNotFoundAndFolderCannotBeOpened) {
   SessionSnapshot session;
-  EXPECT_EQ(ReadSessionFromFile(temp_ / "none.sgs", session), SessionFileResult::CannotOpen);
+  EXPECT_EQ(ReadSessionFromFile(temp_ / "none.sgs", session), SessionFileResult::NotFound);
   EXPECT_EQ(ReadSessionFromFile(temp_.path(), session), SessionFileResult::CannotOpen);
 }
 
@@ -225,6 +225,8 @@ TEST_F(SessionFileTest, SpecialFilesNamedAsSessionsCannotBeOpened) {
   ASSERT_EQ(::mkdir((temp_ / "folder.sgs").c_str(), 0700), 0);
   ASSERT_EQ(::symlink("/dev/zero", (temp_ / "zero.sgs").c_str()), 0);
   ASSERT_EQ(::symlink((temp_ / "nowhere").c_str(), (temp_ / "dangling.sgs").c_str()), 0);
+  // A link to itself: the system refuses to open it, as it refuses a file without read permission.
+  ASSERT_EQ(::symlink((temp_ / "loop.sgs").c_str(), (temp_ / "loop.sgs").c_str()), 0);
   WriteFileBytes(temp_ / "real.sgs", File(Payload(1, 0, 1)));
   ASSERT_EQ(::symlink((temp_ / "real.sgs").c_str(), (temp_ / "link.sgs").c_str()), 0);
   const struct {
@@ -232,8 +234,8 @@ TEST_F(SessionFileTest, SpecialFilesNamedAsSessionsCannotBeOpened) {
     SessionFileResult result;
   } cases[] = {
       {"fifo.sgs", SessionFileResult::CannotOpen},    {"folder.sgs", SessionFileResult::CannotOpen},
-      {"zero.sgs", SessionFileResult::CannotOpen},    {"dangling.sgs", SessionFileResult::CannotOpen},
-      {"link.sgs", SessionFileResult::Ok},  // a link to a session file is that file
+      {"zero.sgs", SessionFileResult::CannotOpen},    {"dangling.sgs", SessionFileResult::NotFound},
+      {"loop.sgs", SessionFileResult::CannotOpen},    {"link.sgs", SessionFileResult::Ok},  // a link to a session file is that file
   };
   for (const auto& c : cases) {
     SessionSnapshot session;

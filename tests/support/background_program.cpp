@@ -32,7 +32,9 @@ BackgroundProgram::~BackgroundProgram() {
 bool BackgroundProgram::Running() {
   if (pid_ <= 0) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+  const pid_t ended = waitpid(pid_, &status, WNOHANG);
+  if (ended == 0) return true;
+  if (ended == pid_) status_ = status;
   pid_ = -1;  // ended and reaped
   return false;
 }
@@ -41,7 +43,7 @@ void BackgroundProgram::Kill(int signal) {
   if (pid_ <= 0) return;
   kill(pid_, signal);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  if (waitpid(pid_, &status, 0) == pid_) status_ = status;
   pid_ = -1;
 }
 

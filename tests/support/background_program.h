@@ -24,9 +24,13 @@ class BackgroundProgram {
   bool Running();
   // Sends signal to the program and waits until it has ended.
   void Kill(int signal);
+  // The wait status (as waitpid gives it) once Running() or Kill() found the program ended; -1
+  // before.
+  int Status() const { return status_; }
 
  private:
   pid_t pid_ = -1;
+  int status_ = -1;
 };
 
 }  // namespace testing_support

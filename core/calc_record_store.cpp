@@ -1,0 +1,60 @@
+#include "core/calc_record_store.h"
+
+#include <ostream>
+#include <utility>
+
+#include "core/calc_record_merge.h"
+#include "core/log.h"
+#include "core/utilities.h"
+#include "platform/exclusive_file.h"
+
+namespace core {
+namespace {
+
+std::wstring& CalcRecordFile() {
+  static std::wstring path;
+  return path;
+}
+
+CalcRecordContent Content(const SeriographCalcDataset& record) {
+  return {record.GetFavorites(), record.GetMacroSlots()};
+}
+
+}  // namespace
+
+bool SaveCalcRecordChanges(SeriographCalcDataset& record, const std::wstring& path,
+                           std::chrono::milliseconds lockTimeout) {
+  const platform::ExclusiveFileStep lock(SettingsNativePath(path) + ".lock", lockTimeout);
+  // Logged only: a message box here would hold up the exit, whose saving reports nothing either.
+  if (!lock.IsLocked()) {
+    Log("settings:calc:lock", LOG_NORMAL) << "Saving the calculation settings without the lock on \""
+                                           << SettingsNativePath(path) << ".lock\": "
+                                           << ErrorText(lock.Error()) << std::endl;
+  }
+  SeriographCalcDataset stored;
+  const CalcRecordContent current = Content(record);
+  const CalcRecordContent onDisk = stored.Load(path) ? Content(stored) : current;
+  CalcRecordContent merged =
+      MergeCalcRecordChanges(onDisk, {record.SavedFavorites(), record.SavedMacroSlots()}, current);
+
+  SeriographCalcDataset toWrite;
+  toWrite.GetFavorites() = std::move(merged.favorites);
+  for (int slot = 0; slot < kMacroSlotCount; ++slot)
+    toWrite.SetMacroSteps(slot, merged.macroSlots[static_cast<size_t>(slot)]);
+  if (!toWrite.Save(path)) return false;
+  record.MarkSaved();
+  return true;
+}
+
+void SetCalcRecordFile(const std::wstring& path) { CalcRecordFile() = path; }
+
+bool SaveCalcRecordNow() {
+  const std::wstring& path = CalcRecordFile();
+  if (path.empty()) return true;
+  if (SaveCalcRecordChanges(GetCalcDataset(), path)) return true;
+  Log("settings:calc:save:failed", LOG_NORMAL)
+      << "Failed to save the calculation settings to \"" << SettingsNativePath(path) << "\"" << std::endl;
+  return false;
+}
+
+}  // namespace core
