@@ -32,7 +32,9 @@ struct HandOff {
   bool operator==(const HandOff&) const = default;
 };
 
-// Records each hand-off; answers at once unless told to leave the listener waiting.
+// Records each hand-off; answers at once unless told to leave the listener waiting. The listener
+// hands a message over after it has answered it, so a sender may return before the hand-off: the
+// tests wait for the hand-offs they expect.
 class FakeWindow : public IpcHandOffTarget {
  public:
   bool IsReadyForHandOff() const override {
@@ -131,6 +133,7 @@ TEST_F(IpcHandOffTest, MessageArrivesWithItsPathsInOrderAndIsAnswered) {
   StartListening();
   const std::vector<std::wstring> files{L"/data/c.txt", L"/data/a b.txt", L"/data/\u00e4.csv"};
   EXPECT_TRUE(SendFilesToIpcListener(files, true, id_));
+  ASSERT_TRUE(WaitFor([&] { return !window_.HandOffs().empty(); }));
   EXPECT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, true}}));
   EXPECT_EQ(Content(), "0");
 }
@@ -139,6 +142,7 @@ TEST_F(IpcHandOffTest, NamesThatAreNotUtf8ArriveWithTheirBytes) {
   StartListening();
   const std::vector<std::wstring> files{platform::DecodePath("/data/d\xff\xfe.txt"), platform::DecodePath("/H\xF6he")};
   EXPECT_TRUE(SendFilesToIpcListener(files, false, id_));
+  ASSERT_TRUE(WaitFor([&] { return !window_.HandOffs().empty(); }));
   ASSERT_EQ(window_.HandOffs(), (std::vector<HandOff>{{files, false}}));
   EXPECT_EQ(platform::EncodePath(window_.HandOffs().front().files[0]), "/data/d\xff\xfe.txt");
 }
@@ -160,6 +164,7 @@ TEST_F(IpcHandOffTest, TwoSendersAtOnceBothArrive) {
   b.join();
   EXPECT_TRUE(sentFirst);
   EXPECT_TRUE(sentSecond);
+  ASSERT_TRUE(WaitFor([&] { return window_.HandOffs().size() >= 2; }));
   const std::vector<HandOff> got = window_.HandOffs();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE((got == std::vector<HandOff>{{first, false}, {second, true}}) ||
@@ -182,7 +187,11 @@ TEST_F(IpcHandOffTest, TwentyInstancesAtOnceAllHandOver) {
   for (std::thread& sender : senders) sender.join();
   EXPECT_EQ(std::count(handedOver.begin(), handedOver.end(), 1), kSenders);
   std::vector<std::wstring> arrived;
-  for (const HandOff& handOff : window_.HandOffs()) arrived.insert(arrived.end(), handOff.files.begin(), handOff.files.end());
+  WaitFor([&] {
+    arrived.clear();
+    for (const HandOff& handOff : window_.HandOffs()) arrived.insert(arrived.end(), handOff.files.begin(), handOff.files.end());
+    return arrived.size() >= static_cast<size_t>(kSenders);
+  });
   std::sort(arrived.begin(), arrived.end());
   std::vector<std::wstring> expected;
   for (int i = 0; i < kSenders; ++i) expected.push_back(L"/data/f" + std::to_wstring(i) + L".txt");
