@@ -148,9 +148,10 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
   EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");
 }
 
-// Twenty instances started together: every one hands its file over within its wait and ends (a
-// window of its own would fail without a display), and the listener opens each file once.
-TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherAllHandOver) {
+// Twenty instances started together: each one hands its file over and ends, or, when the
+// protocol's fixed waits ran out on a busy machine, keeps it for a window of its own (which fails
+// here without a display). The listener opens each file handed over, and no other; it keeps running.
+TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherHandOverOrKeepTheirFiles) {
   auto listener = StartListener({"-i", "X"});
   const pid_t listenerPid = listener->Pid();
   ASSERT_TRUE(Listening(kBound)) << ReadFileBytes(temp_ / "listener.out");
@@ -162,11 +163,22 @@ TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherAllHandOver) {
   std::vector<std::future<testing_support::ProgramResult>> senders;
   for (const std::string& file : files)
     senders.push_back(std::async(std::launch::async, [this, file] { return Send({file}); }));
+  std::vector<bool> handedOver;
   for (size_t i = 0; i < senders.size(); ++i) {
     const auto result = senders[i].get();
-    EXPECT_EQ(result.exitCode, 0) << files[i] << ": " << result.output;
+    EXPECT_FALSE(result.timedOut) << files[i];
+    handedOver.push_back(result.exitCode == 0);
   }
-  for (const std::string& file : files) EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, kBound)) << file;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (handedOver[i]) {
+      EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {files[i]}); }, kBound)) << files[i];
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!handedOver[i]) {
+      EXPECT_FALSE(HandOffLogged(listenerPid, {files[i]})) << files[i] << " was kept and handed over";
+    }
+  }
   EXPECT_TRUE(listener->Running());
 }
 

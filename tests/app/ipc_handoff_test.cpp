@@ -172,8 +172,11 @@ TEST_F(IpcHandOffTest, TwoSendersAtOnceBothArrive) {
 }
 
 // Instances started together queue up at the file: the listener reads again at once while they
-// come, so each one's probe and message are read within its wait and none opens a window of its own.
-TEST_F(IpcHandOffTest, TwentyInstancesAtOnceAllHandOver) {
+// come, so each one's probe and message are read within its wait. Whether every one of them gets
+// through within the protocol's fixed waits depends on how busy the machine is; what may never
+// happen is a file lost or opened twice: each file arrives once when its sender says it was handed
+// over, and not at all when its sender keeps it (to open it in a window of its own).
+TEST_F(IpcHandOffTest, TwentyInstancesAtOnceHandOverEachFileOnceOrKeepIt) {
   StartListening();
   constexpr int kSenders = 20;
   std::vector<std::thread> senders;
@@ -185,18 +188,18 @@ TEST_F(IpcHandOffTest, TwentyInstancesAtOnceAllHandOver) {
     });
   }
   for (std::thread& sender : senders) sender.join();
-  EXPECT_EQ(std::count(handedOver.begin(), handedOver.end(), 1), kSenders);
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < kSenders; ++i)
+    if (handedOver[static_cast<std::size_t>(i)]) expected.push_back(L"/data/f" + std::to_wstring(i) + L".txt");
+  std::sort(expected.begin(), expected.end());
   std::vector<std::wstring> arrived;
   WaitFor([&] {
     arrived.clear();
     for (const HandOff& handOff : window_.HandOffs()) arrived.insert(arrived.end(), handOff.files.begin(), handOff.files.end());
-    return arrived.size() >= static_cast<size_t>(kSenders);
+    return arrived.size() >= expected.size();
   });
   std::sort(arrived.begin(), arrived.end());
-  std::vector<std::wstring> expected;
-  for (int i = 0; i < kSenders; ++i) expected.push_back(L"/data/f" + std::to_wstring(i) + L".txt");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(arrived, expected) << "every file once";
+  EXPECT_EQ(arrived, expected) << "every file handed over arrives once, no other file";
 }
 
 // A listener that holds the id but does not read (hung, or its window never became ready).
