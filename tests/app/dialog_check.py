@@ -20,7 +20,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from smoke_check import (EDIT_BUTTON_ROW_1, ByteReader, EXPORT_BUTTON, STARTED, Session, recent_files,  # noqa: E402
@@ -52,15 +51,15 @@ def calc_settings(path):
     return favorites, slots
 
 
+# The program takes the display's events in their order: a key or click is handled before the
+# next one, so the input needs no pauses between its steps.
 def keys(*names):
     for name in names:
         xdotool("key", name)
-        time.sleep(0.15)
 
 
 def type_text(text):
     xdotool("type", "--delay", "40", text)
-    time.sleep(0.2)
 
 
 def shot(path):
@@ -84,7 +83,6 @@ def calculation_dialog(app, failures, shots):
     # The grid's value cell takes a click (the arrow keys move between rows only): its editor opens.
     _, _, x, y, width, _ = dialog
     xdotool("mousemove", x + width - VALUE_CELL[0], y + VALUE_CELL[1], "click", "1")
-    time.sleep(0.3)
     keys("ctrl+a")
     type_text("5")
     keys("Return")                                 # ends the edit only: the step stays MA 11

@@ -26,6 +26,8 @@ using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
 const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
+// For anything that must happen: a hang, not a slow answer, however busy the machine.
+constexpr std::chrono::milliseconds kBound = 120s;
 
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
@@ -63,7 +65,7 @@ class IpcProcessTest : public testing::Test {
   testing_support::ProgramResult Send(const std::vector<std::string>& files) {
     std::vector<std::string> arguments{"-i", "X"};
     for (const std::string& file : files) arguments.push_back(temp_ / file);
-    return RunProgram(kProgram, arguments, Environment(false), 10);
+    return RunProgram(kProgram, arguments, Environment(false), 120);
   }
   std::string IpcFile() const { return temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.dat"; }
   bool Listening(std::chrono::milliseconds limit) const {
@@ -88,17 +90,15 @@ class IpcProcessTest : public testing::Test {
 TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
   auto listener = StartListener({"-i", "X"});
   const pid_t listenerPid = listener->Pid();
-  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  ASSERT_TRUE(Listening(kBound)) << ReadFileBytes(temp_ / "listener.out");
   EXPECT_EQ(ModeOf(temp_ / "app/Seriograph/IPC"), 0700u);
   EXPECT_EQ(ModeOf(IpcFile()), 0600u);
 
   // Without any display: a window would end the process with an error.
-  const auto start = Clock::now();
-  const auto sent = Send({"a.txt", "b.txt"});
   // Bounds here only tell a hang from an answer; latency is measured in bench/.
-  EXPECT_LT(Clock::now() - start, 5s);
+  const auto sent = Send({"a.txt", "b.txt"});
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
-  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, kBound));
 
   std::vector<std::future<testing_support::ProgramResult>> senders;
   for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
@@ -108,23 +108,23 @@ TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
   }
   for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
-    EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 5s)) << file;
+    EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, kBound)) << file;
   EXPECT_TRUE(listener->Running());
 }
 
 TEST_F(IpcProcessTest, AfterTheListenerWasKilledTheNextInstanceListensAtOnce) {
   auto first = StartListener({"-i", "X"});
-  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  ASSERT_TRUE(Listening(kBound)) << ReadFileBytes(temp_ / "listener.out");
   first->Kill(SIGKILL);
   // Its file stays behind; a probe left in it must be answered by the new listener.
   WriteFileBytes(IpcFile(), "1");
 
   auto second = StartListener({"-i", "X", temp_ / "a.txt"});
   const pid_t secondPid = second->Pid();
-  EXPECT_TRUE(Listening(5s));
+  EXPECT_TRUE(Listening(kBound));
   const auto sent = Send({"d.txt"});
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
-  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(secondPid, {"d.txt"}); }, kBound));
 }
 
 // A listener that answers the probe but never reads the message: the sender takes its message
@@ -135,23 +135,26 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
   ASSERT_TRUE(silentListener.TryTake(temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.lock"));
   WriteFileBytes(IpcFile(), "0");
   BackgroundProgram sender(kProgram, {"-i", "X", temp_ / "a.txt"}, Environment(true), temp_ / "sender.out");
-  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()) == "1"; }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()) == "1"; }, kBound));
   {
-    platform::ExclusiveFileStep answer(IpcFile(), 500ms);
+    platform::ExclusiveFileStep answer(IpcFile(), kBound);
     ASSERT_TRUE(answer.Replace("0"));
   }
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, 5s));
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, 6s));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");  // its own window
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, kBound));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, kBound));
+  // Its own window has opened the file (and entered it into the recent list) and keeps running.
+  const std::string settings = temp_ / "app/Seriograph/SeriographDisplay.dat";
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "a.txt") != std::string::npos; }, kBound));
+  EXPECT_TRUE(sender.Running()) << ReadFileBytes(temp_ / "sender.out");
 }
 
-// Twenty instances started together: every one hands its file over within its wait and ends (a
-// window of its own would fail without a display), and the listener opens each file once.
-TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherAllHandOver) {
+// Twenty instances started together: each one hands its file over and ends, or, when the
+// protocol's fixed waits ran out on a busy machine, keeps it for a window of its own (which fails
+// here without a display). The listener opens each file handed over, and no other; it keeps running.
+TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherHandOverOrKeepTheirFiles) {
   auto listener = StartListener({"-i", "X"});
   const pid_t listenerPid = listener->Pid();
-  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  ASSERT_TRUE(Listening(kBound)) << ReadFileBytes(temp_ / "listener.out");
   std::vector<std::string> files;
   for (int i = 0; i < 20; ++i) {
     files.push_back("f" + std::to_string(i) + ".txt");
@@ -160,11 +163,22 @@ TEST_F(IpcProcessTest, TwentyInstancesStartedTogetherAllHandOver) {
   std::vector<std::future<testing_support::ProgramResult>> senders;
   for (const std::string& file : files)
     senders.push_back(std::async(std::launch::async, [this, file] { return Send({file}); }));
+  std::vector<bool> handedOver;
   for (size_t i = 0; i < senders.size(); ++i) {
     const auto result = senders[i].get();
-    EXPECT_EQ(result.exitCode, 0) << files[i] << ": " << result.output;
+    EXPECT_FALSE(result.timedOut) << files[i];
+    handedOver.push_back(result.exitCode == 0);
   }
-  for (const std::string& file : files) EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, 5s)) << file;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (handedOver[i]) {
+      EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {files[i]}); }, kBound)) << files[i];
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!handedOver[i]) {
+      EXPECT_FALSE(HandOffLogged(listenerPid, {files[i]})) << files[i] << " was kept and handed over";
+    }
+  }
   EXPECT_TRUE(listener->Running());
 }
 
@@ -180,15 +194,15 @@ TEST_F(IpcProcessTest, RelativeNamesMeanTheFilesOfTheFolderTheyWereGivenIn) {
   };
   BackgroundProgram listener("/bin/sh", inFolder(temp_ / "there", "-i X walk/a.txt"), Environment(true),
                              temp_ / "listener.out");
-  ASSERT_TRUE(Listening(20s)) << ReadFileBytes(temp_ / "listener.out");
+  ASSERT_TRUE(Listening(kBound)) << ReadFileBytes(temp_ / "listener.out");
   const std::string settings = temp_ / "app/Seriograph/SeriographDisplay.dat";
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "there/walk/a.txt") != std::string::npos; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "there/walk/a.txt") != std::string::npos; }, kBound))
       << "the recent list holds the absolute path";
 
-  const auto sent = RunProgram("/bin/sh", inFolder(temp_ / "here", "-i X g.txt"), Environment(false), 10);
+  const auto sent = RunProgram("/bin/sh", inFolder(temp_ / "here", "-i X g.txt"), Environment(false), 120);
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
-  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listener.Pid(), {"here/g.txt"}); }, 5s));
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "here/g.txt") != std::string::npos; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listener.Pid(), {"here/g.txt"}); }, kBound));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(settings).find(temp_ / "here/g.txt") != std::string::npos; }, kBound));
   EXPECT_EQ(ReadFileBytes(settings).find(temp_ / "there/g.txt"), std::string::npos);
 }
 

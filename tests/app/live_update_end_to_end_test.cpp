@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "tab/live_update_reader.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -69,6 +73,44 @@ std::string WaitForText(const std::string& path, const std::string& text, std::c
   return content;
 }
 
+// Counts the opens of a file from the moment it is made; the program opens the followed file once
+// for every look at it.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool Watching() const { return fd_ >= 0; }
+  // Waits up to bound until count opens were seen.
+  bool WaitForOpens(int count, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (opens_ < count && std::chrono::steady_clock::now() < end) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens_ >= count;
+  }
+
+ private:
+  int fd_;
+  int opens_ = 0;
+};
+
 TEST(LiveUpdateEndToEnd, TakesInEveryAppendedLineAndStopsWhenTheFileIsCutShort) {
   TempFolder temp;
   const std::string data = temp / "measure.csv";
@@ -80,7 +122,7 @@ TEST(LiveUpdateEndToEnd, TakesInEveryAppendedLineAndStopsWhenTheFileIsCutShort) 
                          {{"QT_QPA_PLATFORM", "offscreen"}, {"APPDATA", temp / "base"},
                           {"TR_PERSONAL_FOLDER", temp / "docs"}, {"TR_LOGLEVEL", "0"}},
                          temp / "output.txt");
-  ASSERT_NE(WaitForText(log, "seriog:update:start", 30s).find("seriog:update:start"), std::string::npos)
+  ASSERT_NE(WaitForText(log, "seriog:update:start", 120s).find("seriog:update:start"), std::string::npos)
       << ReadFileBytes(temp / "output.txt");
 
   // 20,000 lines in pieces of irregular size that end anywhere, a line's middle included.
@@ -97,12 +139,19 @@ TEST(LiveUpdateEndToEnd, TakesInEveryAppendedLineAndStopsWhenTheFileIsCutShort) 
     at += n;
     std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds(random)));
   }
-  const size_t lastSize = ReadFileBytes(data).size();
-  // Time to catch up (an idle file is checked about every 90 ms), then the file is cut short.
-  std::this_thread::sleep_for(3s);
+  struct stat written {};
+  ASSERT_EQ(::stat(data.c_str(), &written), 0);
+  const auto lastSize = static_cast<size_t>(written.st_size);
+  // The program catches up before the file is cut short, however busy the machine: a look that
+  // began after the last write reads on to the end (one look takes up to the reader's step, more
+  // than this file), and the next look comes only once the tab has taken that chunk in.
+  ASSERT_LT(lastSize, tab::LiveUpdateReader::kStepBytes);
+  OpenWatch watch(data);
+  ASSERT_TRUE(watch.Watching());
+  ASSERT_TRUE(watch.WaitForOpens(2, 120s)) << ReadFileBytes(temp / "output.txt");
   ASSERT_EQ(::truncate(data.c_str(), 20), 0);
 
-  const std::string content = WaitForText(log, "seriog:update:stop", 20s);
+  const std::string content = WaitForText(log, "seriog:update:stop", 120s);
   const std::regex stopLine("seriog:update:stop: +Updating stopped: \"" + data + "\" at position (\\d+), (\\d+) samples");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(content, match, stopLine)) << content;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -125,31 +126,45 @@ TEST_F(MainWindowCalculationTest, ALongChainKeepsTheWindowPaintedAndOpen) {
   ASSERT_NE(tab, nullptr);
   tab::SGTabModel& model = tab->Model();
   model.AddSeriesSet({std::vector<double>(1'000'000, 1.0)}, {L"long"});
-  // Steps over a million samples: together well over the 50 ms between event passes.
-  model.m_steps[0].assign(12, core::CalcStep{kConstant, L"1;+", L""});
 
   bool timerFiredDuringTheStep = false;
   bool closeIgnored = false;
   const std::wstring handedOff = WriteDataFile("handed.txt");
   auto handOffDone = std::make_shared<std::atomic<bool>>(false);
-  QTimer::singleShot(0, [&] {
-    timerFiredDuringTheStep = model.IsCalculating();
-    window.close();
-    closeIgnored = window.isVisible();
-    // Another instance hands a file over: it waits until the tab has finished.
-    window.DeliverHandOff({handedOff}, false, handOffDone);
-  });
-  model.RecalculateSeries(0);
+  // Steps over a million samples, as many as it takes on this machine to outlast the 50 ms between
+  // event passes: the chain doubles until the timer came while it ran.
+  size_t steps = 12;
+  for (;; steps *= 2) {
+    model.m_steps[0].assign(steps, core::CalcStep{kConstant, L"1;+", L""});
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+      fired = true;
+      timerFiredDuringTheStep = model.IsCalculating();
+      if (!timerFiredDuringTheStep) return;  // too late: the chain ended before an event pass
+      window.close();
+      closeIgnored = window.isVisible();
+      // Another instance hands a file over: it waits until the tab has finished.
+      window.DeliverHandOff({handedOff}, false, handOffDone);
+    });
+    model.RecalculateSeries(0);
+    QElapsedTimer late;  // a timer that did not come during the chain finds no step running
+    late.start();
+    while (!fired && late.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(fired);
+    if (timerFiredDuringTheStep || steps >= 12 * 1024) break;
+  }
   EXPECT_TRUE(timerFiredDuringTheStep);
   EXPECT_TRUE(closeIgnored);
   EXPECT_FALSE(*handOffDone);
-  for (int i = 0; i < 200 && !*handOffDone; ++i) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!*handOffDone && waited.elapsed() < 120000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
   EXPECT_TRUE(*handOffDone);
   EXPECT_EQ(window.TabPageCount(), 2);
-  EXPECT_EQ(model.m_displayedSeries[0][0], 13.0);
+  EXPECT_EQ(model.m_displayedSeries[0][0], 1.0 + static_cast<double>(steps));
   window.OnExit();  // afterwards the window closes again
   EXPECT_FALSE(window.isVisible());
 }

@@ -28,8 +28,9 @@ std::vector<std::wstring> HandedOffFiles(CSeriographDlg& window) {
   return files;
 }
 
+// The bound tells a hang from a slow answer, however busy the machine.
 template <typename Condition>
-bool ProcessEventsUntil(Condition condition, std::chrono::milliseconds limit = 2000ms) {
+bool ProcessEventsUntil(Condition condition, std::chrono::milliseconds limit = 120s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;

@@ -23,12 +23,14 @@ class MainWindowLoadingTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // Every file off the user-interface thread, each import 300 ms slower than the disk.
+    // Every file off the user-interface thread; an import is held until the test lets it go (at
+    // most a bound that tells a hang from a slow machine).
     tab_widgets::SetImportSeamForTesting(
         [this](const std::wstring& path) {
           if (paintsAtFirstImport < 0 && counter) paintsAtFirstImport = counter->paints.load();
           importing = true;
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+          while (!letGo && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
           tab::ImportedFile file = tab::ImportDataFile(path);
           importing = false;
           return file;
@@ -41,6 +43,7 @@ class MainWindowLoadingTest : public MainWindowTest {
   }
 
   std::atomic<bool> importing{false};
+  std::atomic<bool> letGo{true};  // imports are held only where a test says so
   std::atomic<int> paintsAtFirstImport{-1};
   PaintCounter* counter = nullptr;
 };
@@ -63,9 +66,11 @@ TEST_F(MainWindowLoadingTest, ClosingTheWindowDuringTheImportEndsCleanly) {
   const std::wstring second = WriteDataFile("second.txt", 7);
   CSeriographDlg window({first, second}, false);
   bool closed = false;
+  letGo = false;  // the first import lasts until the window has been closed during it
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, &window, [&] {
     if (importing && !closed) closed = window.close();
+    if (closed) letGo = true;
   });
   closer.start(20);
   window.OnInitDialog();

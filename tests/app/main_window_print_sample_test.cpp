@@ -33,8 +33,14 @@ std::vector<std::string> Words(const std::string& text) {
 
 class PrintSampleTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // The print ends within the wait for it however busy the machine.
+    SetPrintWorkerWaitForTests(std::chrono::seconds(120));
+  }
   void TearDown() override {
     WaitForPrintWorkers();
+    SetPrintWorkerWaitForTests(std::chrono::milliseconds(2000));
     SetPrintDialogForTests(nullptr);
     calc::SetRoughnessModuleFolder("");
     MainWindowTest::TearDown();

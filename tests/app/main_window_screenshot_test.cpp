@@ -145,14 +145,19 @@ TEST_F(MainWindowScreenshot, CalculationDialogWithAnRProfileStep) {
   tab->Redraw();
 
   int treeItems = 0;
-  QTimer::singleShot(300, [&] {
+  // Captured as soon as the dialog runs, however long it takes to open.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<CSGCalculationDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+    if (!dialog) return;
+    poll.stop();
     treeItems = dialog->OutputTree()->topLevelItemCount();
     Save(Capture(*dialog), "calculation_dialog.png");
     dialog->reject();
   });
+  poll.start(20);
   tab->OnEditSteps(0);
+  poll.stop();
   calc::SetRoughnessModuleFolder("");
   EXPECT_GT(treeItems, 0);
 }

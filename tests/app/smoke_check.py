@@ -42,7 +42,7 @@ def end_started():
             process.kill()
             process.wait()
 
-BOUND = 20.0  # seconds for any one thing the program is waited for; a hang, not a slow answer
+BOUND = 120.0  # seconds for any one thing the program is waited for; a hang, not a slow answer
 
 # Places in the first-run main window (1024 x 640), from its top-left corner: the edit button of
 # the series list's first row (the list's columns share the window, so it is in view) and the tab's
@@ -117,32 +117,49 @@ class Session:
         return [w for w in windows() if w[0] != self.main[0] and w[1] == "Seriograph" and not self.is_file_menu(w)]
 
     def is_file_menu(self, window):
-        return abs(window[2] - self.main[2]) < 20 and abs(window[3] - (self.main[3] + 19)) < 12
+        return abs(window[2] - self.main[2]) < 20 and self.is_menu(window)
+
+    def is_menu(self, window):
+        """A menu of the menu bar: it opens right under the bar."""
+        return window[0] != self.main[0] and abs(window[3] - (self.main[3] + 19)) < 12
 
     def answer(self, question):
         xdotool("windowfocus", "--sync", question[0])
         xdotool("key", "alt+j")  # Qt's German "&Ja"
         wait_for("the question to close", lambda: not [w for w in windows() if w[0] == question[0]])
 
+    def answer_questions(self):
+        """Any question (the tab's data would be discarded) is answered with Yes, as a user would;
+        a slow command may raise it late."""
+        for question in self.questions():
+            self.answer(question)
+
+    def wait_answering(self, what, predicate):
+        """wait_for, answering the questions that come meanwhile."""
+        def answered():
+            self.answer_questions()
+            return predicate()
+        return wait_for(what, answered)
+
     def file_menu(self):
         """Opens the File menu with a click on its title; no entry is active yet. A question that
-        a slow previous command raised late is answered with Yes first, as a user would."""
+        a slow previous command raised late is answered with Yes first, as a user would; so is
+        one that comes while the menu is awaited, and the title is clicked again."""
         deadline = time.monotonic() + BOUND
         while time.monotonic() < deadline:
-            for question in self.questions():
-                self.answer(question)
+            self.answer_questions()
             x, y = self.main[2], self.main[3]
             xdotool("mousemove", x + 15, y + 10, "click", "1")
-            opened = time.monotonic() + 3.0
-            while time.monotonic() < opened:
-                if any(self.is_file_menu(w) for w in windows()):
-                    return
-                time.sleep(0.1)
+            found = wait_for("the File menu or a question",
+                             lambda: [w for w in windows() if self.is_file_menu(w) or w in self.questions()])
+            if any(self.is_file_menu(w) for w in found):
+                return
         sys.exit(f"smoke: the File menu did not open; windows: {windows()}")
 
     def menu(self, rights, downs, up=False):
         """File menu, `rights` menus to the right (starting on their first enabled entry), then
-        `downs` entries down (or the last entry with up), and Enter."""
+        `downs` entries down (or the last entry with up), and Enter; returns once the menu has
+        closed, so that the next command starts from the window."""
         self.file_menu()
         if rights:
             xdotool("key", *["Right"] * rights)
@@ -150,24 +167,13 @@ class Session:
         if keys:
             xdotool("key", *keys)
         xdotool("key", "Return")
-        time.sleep(0.3)
+        wait_for("the menu to close", lambda: not [w for w in windows() if self.is_menu(w)])
 
     def keys(self, *keys):
-        """Keys typed into the main window (its current tab takes them)."""
+        """Keys typed into the main window (its current tab takes them). The program takes the
+        display's events in their order, so the next command comes after them without a wait."""
         xdotool("windowfocus", "--sync", self.main[0])
         xdotool("key", *keys)
-        time.sleep(0.3)
-
-    def answer_yes_if_asked(self):
-        """A question (the tab's data would be discarded) is answered with Yes, as a user would."""
-        deadline = time.monotonic() + 3.0
-        while time.monotonic() < deadline:
-            questions = self.questions()
-            if questions:
-                self.answer(questions[0])
-                return True
-            time.sleep(0.1)
-        return False
 
     def click(self, place):
         """A click at a place of the main window, given from its top-left corner."""
@@ -184,8 +190,10 @@ class Session:
         wait_for(f"{what} to close", lambda: not [w for w in windows() if w[0] == window[0]])
 
     def file_dialog(self, path):
-        """Types a path into the file dialog that the last command opened."""
-        dialog = wait_for("a file dialog", lambda: [w for w in windows() if w[0] != self.main[0]])
+        """Types a path into the file dialog that the last command opened (after the question that
+        it may ask first)."""
+        dialog = self.wait_answering("a file dialog", lambda: [w for w in windows() if w[0] != self.main[0]
+                                                               and w not in self.questions()])
         xdotool("windowfocus", "--sync", dialog[0][0])
         xdotool("type", "--delay", "5", path)
         xdotool("key", "Return")
@@ -413,8 +421,7 @@ def main():
 
         # New Session, undone with Edit > Undo (the first entry of Edit), and saved as another file.
         app.menu(0, 6)
-        app.answer_yes_if_asked()
-        wait_for("the caption without a session", lambda: app.title() == "Seriograph")
+        app.wait_answering("the caption without a session", lambda: app.title() == "Seriograph")
         app.menu(1, 0)
         app.menu(0, 4)  # Save Session as... (greyed Save Session again)
         app.file_dialog(session_path)
@@ -425,10 +432,8 @@ def main():
 
         # New Session (now after Save Session, which is enabled), then Load Session.
         app.menu(0, 6)
-        app.answer_yes_if_asked()
-        wait_for("the caption without a session", lambda: app.title() == "Seriograph")
+        app.wait_answering("the caption without a session", lambda: app.title() == "Seriograph")
         app.menu(0, 3)
-        app.answer_yes_if_asked()
         app.file_dialog(session_path)
         wait_for("the caption of the loaded session", lambda: app.title() == "Seriograph - first.sgs")
         # Save Session writes the loaded session back byte for byte.

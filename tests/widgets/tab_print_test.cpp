@@ -74,6 +74,9 @@ class Latch {
 class TabPrintTest : public widget_test::WidgetTest {
  protected:
   TabPrintTest() {
+    // A print that is waited for ends within the wait however busy the machine; the tests of the
+    // worker that is let go set a short wait themselves.
+    SetPrintWorkerWaitForTests(std::chrono::seconds(120));
     tab = std::make_unique<CSGTabDialog>(&host);
     tab->resize(1000, 700);
     // Three series; the second is unchecked and has a step, the third has two steps.
