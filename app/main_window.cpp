@@ -288,8 +288,9 @@ void CSeriographDlg::AddTab(bool countUp) {
     const QSignalBlocker block(m_tabControl);
     const int item = m_tabControl->insertTab(n - 1, QString::fromStdWString(name));
     // Inserting an item lays out every shown item of the strip again: while a batch adds tabs,
-    // they stay out of that until the batch ends.
-    if (m_tabBatchDepth > 0) m_tabControl->setTabVisible(item, false);
+    // they stay out of that until the batch ends. The first item stays shown, so that the strip
+    // finds its first shown item at once.
+    if (m_tabBatchDepth > 0 && item > 0) m_tabControl->setTabVisible(item, false);
   }
   SetTabBarIndex(n - 1);
   auto* page = new CSGTabDialog(this, m_client, CSGTabDialog::Controls::WhenShown);
