@@ -4,13 +4,17 @@ files, each given to the main window on the command line (offscreen probe,
 bench/many_tabs_probe.cpp); the time from process start until the window, with every tab opened,
 has been painted and its event loop answers, and the peak RSS. Goals: the time grows no faster
 than the tab count (4000 tabs within 4.5x the time of 1000) and 10,000 tabs answer within 10 s.
-The floor of each figure is the same probe with one tab (start-up and the first paint).
+The floor of each figure is the same probe with one tab (start-up and the first paint). The
+processor time of the probe is printed beside its wall time: on a machine shared with other work
+the wall time measures the machine's load as much as the program, the processor time does not;
+the goals are checked on both.
 
 Usage: many_tabs_compare.py BUILD_DIR [--before OTHER_PROBE] [--timeout S]
 --before runs a second probe (an older build's) on the same files in the same run, for a
 before/after table; its runs are cut off after the timeout (default 300 s) and shown as "> S"."""
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -21,25 +25,31 @@ FOLDER_FILES = 8000
 
 
 def open_once(probe, path, timeout):
-    """(seconds to a responsive window, peak RSS in bytes, tabs, visible pages) or None on timeout."""
+    """(seconds to a responsive window, processor seconds until then, peak RSS in bytes, tabs,
+    visible pages) or None on timeout."""
     with tempfile.TemporaryDirectory() as settings:
         env = dict(os.environ, APPDATA=settings, TR_PERSONAL_FOLDER=settings, QT_QPA_PLATFORM="offscreen")
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.monotonic()
         try:
             out = subprocess.run([probe, "open", path, repr(start)], env=env, check=True, capture_output=True,
                                  text=True, timeout=timeout).stdout
         except subprocess.TimeoutExpired:
             return None
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    # The whole run's processor time (the probe quits at once after its figures are taken).
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     fields = dict(item.split("=") for item in out.split())
-    return (float(fields["responsive_s"]), int(fields["peak_rss_bytes"]), int(fields["tabs"]),
-            int(fields["visible_pages"]))
+    return (float(fields["responsive_s"]), cpu, int(fields["peak_rss_bytes"]),
+            int(fields["tabs"]), int(fields["visible_pages"]))
 
 
 def show(label, result, timeout):
     if result is None:
         return f"{label:>22}: > {timeout} s (cut off)"
-    seconds, rss, tabs, visible = result
-    return f"{label:>22}: {seconds:7.2f} s  peak {rss / 2**20:7.1f} MiB  ({tabs} tabs, {visible} in view)"
+    seconds, cpu, rss, tabs, visible = result
+    return (f"{label:>22}: {seconds:7.2f} s (cpu {cpu:6.2f} s)  peak {rss / 2**20:7.1f} MiB  "
+            f"({tabs} tabs, {visible} in view)")
 
 
 def main():
@@ -73,15 +83,16 @@ def main():
 
         t1000, t4000, t10000 = (results[f"session {n}"] for n in SESSIONS)
         ok = True
-        if t1000 and t4000:
-            ratio = t4000[0] / t1000[0]
-            print(f"4000 against 1000 tabs: {ratio:.2f}x (goal: at most 4.5x)")
-            ok &= ratio <= 4.5
-        if t10000:
-            print(f"10,000 tabs: {t10000[0]:.2f} s (goal: at most 10 s)")
-            ok &= t10000[0] <= 10.0
-        else:
-            ok = False
+        for what, index in (("wall", 0), ("cpu", 1)):
+            if t1000 and t4000:
+                ratio = t4000[index] / t1000[index]
+                print(f"{what}: 4000 against 1000 tabs: {ratio:.2f}x (goal: at most 4.5x)")
+                ok &= ratio <= 4.5
+            if t10000:
+                print(f"{what}: 10,000 tabs: {t10000[index]:.2f} s (goal: at most 10 s)")
+                ok &= t10000[index] <= 10.0
+            else:
+                ok = False
         print("goals met" if ok else "goals NOT met")
     return 0
 

@@ -6,8 +6,9 @@
 //                                    seconds from T0 (a CLOCK_MONOTONIC time taken by the caller
 //                                    just before it started this process) until the window, with
 //                                    every tab opened, has been painted and its event loop answers,
-//                                    the number of tabs, the number of visible pages and the peak
-//                                    RSS; then quits.
+//                                    the processor time spent until then (on a busy machine the
+//                                    steadier figure), the number of tabs, the number of visible
+//                                    pages and the peak RSS; then quits.
 // Settings live under APPDATA, which the caller points at a fresh folder; run it with
 // QT_QPA_PLATFORM=offscreen.
 #include <sys/resource.h>
@@ -81,8 +82,10 @@ int Open(int argc, char** argv, const std::string& path, double start) {
     for (int i = 0; i < window.TabPageCount(); ++i) visible += window.TabPage(i)->isVisible() ? 1 : 0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("responsive_s=%.4f tabs=%d visible_pages=%d peak_rss_bytes=%lld\n", responsive, window.TabPageCount(),
-                visible, static_cast<long long>(usage.ru_maxrss) * 1024);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    std::printf("responsive_s=%.4f cpu_s=%.4f tabs=%d visible_pages=%d peak_rss_bytes=%lld\n", responsive,
+                seconds(usage.ru_utime) + seconds(usage.ru_stime), window.TabPageCount(), visible,
+                static_cast<long long>(usage.ru_maxrss) * 1024);
     std::fflush(stdout);
     std::_Exit(0);  // the figures are taken; tearing down thousands of tabs is not part of them
   });
