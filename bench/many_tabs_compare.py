@@ -9,7 +9,18 @@ processor time of the probe is printed beside its wall time: on a machine shared
 the wall time measures the machine's load as much as the program, the processor time does not;
 the goals are checked on both.
 
-Usage: many_tabs_compare.py BUILD_DIR [--before OTHER_PROBE] [--timeout S]
+Each figure is the best of --repeats runs (default 3; the older probe runs once).
+
+Measured on a machine shared with other builds, best of 3: 1000 tabs 0.20 s, 4000 tabs 0.78 s
+(3.9x), 10,000 tabs 3.67 s, the folder of 8000 files 3.85 s, peak RSS 36 to 99 MiB. The same
+files before, in one run beside these (load average 40 on 8 cores): 10.7 s, 120 s, more than
+150 s and more than 150 s (837 s and 1.2 GiB in a run of its own); one tab 0.11 s either way.
+What still grows with the tab count is the
+strip (QTabBar): each inserted item lays out every item again, about 80 ns of processor time per
+item already there, which is most of the 10,000 tabs' time; the tabs' own work is the same for
+every tab.
+
+Usage: many_tabs_compare.py BUILD_DIR [--before OTHER_PROBE] [--timeout S] [--repeats N]
 --before runs a second probe (an older build's) on the same files in the same run, for a
 before/after table; its runs are cut off after the timeout (default 300 s) and shown as "> S"."""
 import argparse
@@ -57,6 +68,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--before")
     parser.add_argument("--timeout", type=int, default=300)
+    parser.add_argument("--repeats", type=int, default=3)
     args = parser.parse_args()
     probe = os.path.join(args.build, "bench", "many_tabs_probe")
     if not os.access(probe, os.X_OK):
@@ -74,7 +86,8 @@ def main():
 
         results = {}
         for name, path in inputs.items():
-            results[name] = open_once(probe, path, args.timeout)
+            runs = [open_once(probe, path, args.timeout) for _ in range(max(1, args.repeats))]
+            results[name] = None if None in runs else min(runs)
             line = show(name, results[name], args.timeout)
             if args.before:
                 line += "   before: " + show("", open_once(args.before, path, args.timeout), args.timeout).strip(" :")
