@@ -12,13 +12,13 @@ the goals are checked on both.
 Each figure is the best of --repeats runs (default 3; the older probe runs once).
 
 Measured on a machine shared with other builds, best of 3: 1000 tabs 0.20 s, 4000 tabs 0.78 s
-(3.9x), 10,000 tabs 3.67 s, the folder of 8000 files 3.85 s, peak RSS 36 to 99 MiB. The same
-files before, in one run beside these (load average 40 on 8 cores): 10.7 s, 120 s, more than
-150 s and more than 150 s (837 s and 1.2 GiB in a run of its own); one tab 0.11 s either way.
-What still grows with the tab count is the
-strip (QTabBar): each inserted item lays out every item again, about 80 ns of processor time per
-item already there, which is most of the 10,000 tabs' time; the tabs' own work is the same for
-every tab.
+(4.0x), 10,000 tabs 3.67 s, the folder of 8000 files 3.85 s, peak RSS 36 to 99 MiB. Before, in
+an earlier run with --before at load average 40 on 8 cores (after: 0.33, 2.08, 4.75, 6.46 s):
+10.7 s, 120 s, more than 150 s and more than 150 s (the folder: 837 s and 1.2 GiB in a run of
+its own); one tab 0.1 to 0.2 s either way. What still grows with the tab count is the strip
+(QTabBar): each inserted item lays out every item again, about 80 ns of processor time per item
+already there, which is most of the 10,000 tabs' time; the tabs' own work is the same for every
+tab.
 
 Usage: many_tabs_compare.py BUILD_DIR [--before OTHER_PROBE] [--timeout S] [--repeats N]
 --before runs a second probe (an older build's) on the same files in the same run, for a
