@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -204,8 +205,12 @@ CSGTabDialog* CSeriographDlg::TabPage(int index) const {
   return index >= 0 && index < TabPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
+int CSeriographDlg::SelectedItem() const {
+  return m_tabBatchDepth > 0 ? m_batchSelection : m_tabControl->currentIndex();
+}
+
 int CSeriographDlg::CurrentTabIndex() const {
-  const int index = m_tabControl->currentIndex();
+  const int index = SelectedItem();
   return index >= 0 && index < TabPageCount() ? index : -1;
 }
 
@@ -217,17 +222,65 @@ std::wstring CSeriographDlg::TabText(int index) const {
 }
 
 void CSeriographDlg::SetTabBarIndex(int index) {
+  if (m_tabBatchDepth > 0) {
+    m_batchSelection = index;
+    return;
+  }
   const QSignalBlocker block(m_tabControl);
   m_tabControl->setCurrentIndex(index);
 }
 
 void CSeriographDlg::ShowOnly(int index) {
-  for (int i = 0; i < TabPageCount(); ++i)
-    if (i != index) m_pages[static_cast<size_t>(i)]->hide();
-  if (CSGTabDialog* page = TabPage(index)) {
+  if (m_tabBatchDepth > 0) return;  // the batch shows its selection once, at its end
+  CSGTabDialog* page = TabPage(index);
+  // The new page takes the focus before the old one is hidden: hiding the page that holds the
+  // focus would search the focus chain through the controls of every tab.
+  if (page) {
+    // Pages out of view are laid out when they come into view.
+    page->setGeometry(PageRect());
+    page->EnsureControls();
+    page->RepositionGridLabels();
     page->show();
     page->setFocus();
   }
+  if (m_shownPage && m_shownPage != page) m_shownPage->hide();
+  m_shownPage = page;
+}
+
+CSeriographDlg::TabBatch::TabBatch(CSeriographDlg& window) : window_(window) { window_.BeginTabBatch(); }
+CSeriographDlg::TabBatch::~TabBatch() { window_.EndTabBatch(); }
+
+void CSeriographDlg::BeginTabBatch() {
+  if (m_tabBatchDepth++ > 0) return;
+  core::GetDisplayDataset().HoldSaves();
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  m_batchSelection = m_tabControl->currentIndex();
+  // A hidden strip lays itself out once, when it is shown again; while it is visible every added
+  // or removed item lays out all of them. Its own selection rests on the first item meanwhile:
+  // items are added and removed behind it, which moves no selection (a moved selection would lay
+  // out the strip too).
+  m_stripHiddenForBatch = !m_tabControl->isHidden();
+  if (m_stripHiddenForBatch) m_tabControl->hide();
+  const QSignalBlocker block(m_tabControl);
+  m_tabControl->setCurrentIndex(0);
+}
+
+void CSeriographDlg::EndTabBatch() {
+  if (--m_tabBatchDepth > 0) return;
+  const int selected = m_batchSelection;
+  {
+    const QSignalBlocker block(m_tabControl);
+    for (int i = 0; i < m_tabControl->count(); ++i)
+      if (!m_tabControl->isTabVisible(i)) m_tabControl->setTabVisible(i, true);
+  }
+  SetTabBarIndex(selected);
+  if (m_stripHiddenForBatch) m_tabControl->show();
+  m_stripHiddenForBatch = false;
+  ShowOnly(CurrentTabIndex());
+  if (m_recentMenusStale) UpdateRecentMenus();
+  QApplication::restoreOverrideCursor();
+  core::GetDisplayDataset().ReleaseSaves();
+  update();
 }
 
 void CSeriographDlg::AddTab(bool countUp) {
@@ -236,10 +289,14 @@ void CSeriographDlg::AddTab(bool countUp) {
   const std::wstring name = core::LoadLocalizedString(kStringDatasetName) + L" " + std::to_wstring(m_tabCounter);
   {
     const QSignalBlocker block(m_tabControl);
-    m_tabControl->insertTab(n - 1, QString::fromStdWString(name));
-    m_tabControl->setCurrentIndex(n - 1);
+    const int item = m_tabControl->insertTab(n - 1, QString::fromStdWString(name));
+    // Inserting an item lays out every shown item of the strip again: while a batch adds tabs,
+    // they stay out of that until the batch ends. The first item stays shown, so that the strip
+    // finds its first shown item at once.
+    if (m_tabBatchDepth > 0 && item > 0) m_tabControl->setTabVisible(item, false);
   }
-  auto* page = new CSGTabDialog(this, m_client);
+  SetTabBarIndex(n - 1);
+  auto* page = new CSGTabDialog(this, m_client, CSGTabDialog::Controls::WhenShown);
   page->hide();
   m_pages.push_back(page);
   page->setGeometry(PageRect());
@@ -260,8 +317,8 @@ void CSeriographDlg::OnTabSelChange() {
   const int c = m_tabControl->currentIndex();
   const int n = m_tabControl->count();
   if (c == n - 1) {
-    // The pseudo-tab: the strip goes back to the last dataset tab, which the new one follows.
-    for (CSGTabDialog* page : m_pages) page->hide();
+    // The pseudo-tab: the strip goes back to the last dataset tab, which the new one follows
+    // (and replaces in view).
     SetTabBarIndex(n - 2);
     PushUndoState();
     ++m_tabCounter;
@@ -281,11 +338,6 @@ void CSeriographDlg::CloseCurrentTab(bool addIfLast) {
     const QSignalBlocker block(m_tabControl);
     m_tabControl->removeTab(c);
   }
-  // The page may be the caller (its own Close button): it goes once control is back in the
-  // event loop, and nothing of it is touched here after this.
-  page->hide();
-  page->deleteLater();
-
   if (!m_pages.empty()) {
     const int next = c == TabPageCount() ? c - 1 : c;
     SetTabBarIndex(next);
@@ -296,7 +348,20 @@ void CSeriographDlg::CloseCurrentTab(bool addIfLast) {
   } else {
     SetTabBarIndex(0);  // only the pseudo-tab is left
   }
+  // The page may be the caller (its own Close button): it goes once control is back in the
+  // event loop, and nothing of it is touched here after this.
+  if (m_shownPage == page) m_shownPage = nullptr;
+  page->hide();
+  page->deleteLater();
   update();
+}
+
+void CSeriographDlg::CloseAllTabs() {
+  const TabBatch batch(*this);
+  while (!m_pages.empty()) {
+    SetTabBarIndex(TabPageCount() - 1);
+    CloseCurrentTab(false);
+  }
 }
 
 void CSeriographDlg::CloseTab(CSGTabDialog& tab) {
@@ -308,11 +373,19 @@ void CSeriographDlg::CloseTab(CSGTabDialog& tab) {
 
 // --- layout ------------------------------------------------------------------------------
 
+int CSeriographDlg::TabBarHeight() const {
+  // Every item of the strip is as high as the others; measuring the strip goes through all of
+  // them, so it is done again only when the window is laid out.
+  if (m_tabBarHeight > 0) return m_tabBarHeight;
+  const int height = std::max(22, m_tabControl->sizeHint().height());
+  if (m_tabControl->count() > 0) m_tabBarHeight = height;
+  return height;
+}
+
 QRect CSeriographDlg::PageRect() const {
   const int w = m_client->width();
   const int h = m_client->height();
-  const int barHeight = std::max(22, m_tabControl->sizeHint().height());
-  const int top = barHeight + 2;
+  const int top = TabBarHeight() + 2;
   return {4, top, std::max(0, w - 8), std::max(0, h - kBottomLineHeight - top - 2)};
 }
 
@@ -320,13 +393,14 @@ void CSeriographDlg::LayoutControls() {
   if (!m_tabControl) return;
   const int w = m_client->width();
   const int h = m_client->height();
-  const int barHeight = std::max(22, m_tabControl->sizeHint().height());
+  m_tabBarHeight = -1;
+  const int barHeight = TabBarHeight();
   m_tabControl->setGeometry(0, 0, w, barHeight);
   m_pageFrame->setGeometry(0, barHeight - 1, w, std::max(0, h - kBottomLineHeight - barHeight + 1));
-  const QRect pageRect = PageRect();
-  for (CSGTabDialog* page : m_pages) {
-    page->setGeometry(pageRect);
-    page->RepositionGridLabels();
+  // The page in view; the others are laid out when they come into view.
+  if (m_shownPage) {
+    m_shownPage->setGeometry(PageRect());
+    m_shownPage->RepositionGridLabels();
   }
   // Version text and links along the bottom edge, left to right.
   const int y = h - kBottomLineHeight + 6;
@@ -432,9 +506,11 @@ void CSeriographDlg::OpenPendingFiles() {
     case PendingDispatch::Kind::Folder:
       OpenFolder(dispatch.path);
       return;
-    case PendingDispatch::Kind::Files:
+    case PendingDispatch::Kind::Files: {
+      const TabBatch batch(*this);
       for (const std::wstring& path : dispatch.files) OpenFileInNewTab(path);
       break;
+    }
   }
   if (isMinimized()) showNormal();
   raise();
@@ -465,16 +541,16 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   core::GetDisplayDataset().AddRecentFolder(withSeparator);
   UpdateRecentMenus();
   setUpdatesEnabled(false);
-  while (!m_pages.empty()) {
-    SetTabBarIndex(TabPageCount() - 1);
-    CloseCurrentTab(false);
-  }
-  // Tabs whose file fails are closed again, so the names stay consecutive.
-  m_tabCounter = 0;
-  for (const std::wstring& path : files) {
-    if (!OpenFileInNewTab(path)) {
-      CloseCurrentTab(false);
-      --m_tabCounter;
+  {
+    const TabBatch batch(*this);
+    CloseAllTabs();
+    // Tabs whose file fails are closed again, so the names stay consecutive.
+    m_tabCounter = 0;
+    for (const std::wstring& path : files) {
+      if (!OpenFileInNewTab(path)) {
+        CloseCurrentTab(false);
+        --m_tabCounter;
+      }
     }
   }
   setUpdatesEnabled(true);
@@ -660,6 +736,11 @@ void CSeriographDlg::UpdateCaption() {
 
 void CSeriographDlg::UpdateRecentMenus() {
   if (!m_hasMenu) return;
+  if (m_tabBatchDepth > 0) {
+    m_recentMenusStale = true;
+    return;
+  }
+  m_recentMenusStale = false;
   const core::SeriographDisplayDataset& settings = core::GetDisplayDataset();
   const int language = core::CurrentLanguage();
   const MenuCommandHandler handler = [this](int id) { OnCommand(id); };

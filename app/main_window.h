@@ -8,6 +8,7 @@
 // Everything runs on the user-interface thread; the IPC listener reaches the window only through
 // DeliverHandOff (a queued call to OnOpenPendingFiles) once IsReadyForHandOff() is true.
 #include <QMainWindow>
+#include <QPointer>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -167,8 +168,30 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void BuildBottomLine();
   void LayoutControls();
   QRect PageRect() const;
+  int TabBarHeight() const;
   void OnTabSelChange();
+  // Shows page index (none for an index outside the pages) and hides the one shown before.
   void ShowOnly(int index);
+  // The strip's selected item (also while a batch holds the selection back).
+  int SelectedItem() const;
+  // Opening many tabs at once (a session, undo and redo, a folder, a list of files, closing all):
+  // the strip is laid out, the selected page shown, the recent menus rebuilt and the settings
+  // saved once when the outermost batch ends, instead of once per tab, each of which would cost
+  // as much as there are tabs already.
+  class TabBatch {
+   public:
+    explicit TabBatch(CSeriographDlg& window);
+    ~TabBatch();
+    TabBatch(const TabBatch&) = delete;
+    TabBatch& operator=(const TabBatch&) = delete;
+
+   private:
+    CSeriographDlg& window_;
+  };
+  void BeginTabBatch();
+  void EndTabBatch();
+  // Closes every dataset tab without adding one.
+  void CloseAllTabs();
   void StoreShowCommandAndSize();
   void SetTabBarIndex(int index);
   void UpdateUndoMenuStates();
@@ -192,6 +215,13 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   };
 
   std::vector<CSGTabDialog*> m_pages;
+  // The one page in view; every other page is hidden.
+  QPointer<CSGTabDialog> m_shownPage;
+  int m_tabBatchDepth = 0;
+  int m_batchSelection = -1;          // the selected item while a batch runs
+  bool m_stripHiddenForBatch = false;  // a hidden strip defers its layout to the batch's end
+  bool m_recentMenusStale = false;
+  mutable int m_tabBarHeight = -1;    // measured once the strip holds a tab
   bool m_initialised = false;
   bool m_update = false;
   bool m_exitWithoutQuestion = false;

@@ -71,16 +71,14 @@ SessionSnapshot CSeriographDlg::SerializeState() const {
     entry.state = tab::SerializeState(m_pages[static_cast<size_t>(i)]->Model(), pool);
     session.tabs.push_back(std::move(entry));
   }
-  session.selected = m_tabControl->currentIndex();
+  session.selected = SelectedItem();
   session.tabCounter = m_tabCounter;
   return session;
 }
 
 void CSeriographDlg::RestoreState(const SessionSnapshot& session) {
-  while (!m_pages.empty()) {
-    SetTabBarIndex(TabPageCount() - 1);
-    CloseCurrentTab(false);
-  }
+  const TabBatch batch(*this);
+  CloseAllTabs();
   for (const SessionTab& entry : session.tabs) {
     AddTab(false);
     const int index = TabPageCount() - 1;
@@ -241,10 +239,7 @@ void CSeriographDlg::OnNewSession() {
   if (tab && !tab->ConfirmDiscardChanges()) return;
   PushUndoState();
   setUpdatesEnabled(false);
-  while (!m_pages.empty()) {
-    SetTabBarIndex(TabPageCount() - 1);
-    CloseCurrentTab(false);
-  }
+  CloseAllTabs();
   m_tabCounter = 0;
   SelectTab(0, true);
   setUpdatesEnabled(true);

@@ -78,7 +78,19 @@ bool SeriographDisplayDataset::Deserialize(std::span<const uint8_t> payload) {
 }
 
 bool SeriographDisplayDataset::SaveToSettingsPath() const {
+  if (saveHolds_ > 0) {
+    savePending_ = true;
+    return !settingsPath_.empty();
+  }
   return !settingsPath_.empty() && Save(settingsPath_);
+}
+
+void SeriographDisplayDataset::ReleaseSaves() {
+  if (saveHolds_ == 0 || --saveHolds_ > 0) return;
+  if (savePending_) {
+    savePending_ = false;
+    SaveToSettingsPath();
+  }
 }
 
 void SeriographDisplayDataset::AddRecent(std::vector<std::wstring>& list, const std::wstring& path) {

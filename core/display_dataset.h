@@ -35,6 +35,10 @@ class SeriographDisplayDataset : public SerializeDataset,
   // Saves to the settings path; false when there is none yet or the file could not be written.
   bool SaveToSettingsPath() const;
   const std::wstring& GetSettingsPath() const { return settingsPath_; }
+  // While saves are held (opening thousands of files, each entered into the recent files), a
+  // change is saved once, when the last hold is released, instead of at once.
+  void HoldSaves() { ++saveHolds_; }
+  void ReleaseSaves();
 
   // --- recent lists: newest first, at most 10; each call saves ---
   // An entry equal to path (case-sensitive) moves to the front; else path is inserted there.
@@ -108,6 +112,8 @@ class SeriographDisplayDataset : public SerializeDataset,
 
   mutable std::mutex optionsMutex_;
   std::wstring settingsPath_;
+  int saveHolds_ = 0;
+  mutable bool savePending_ = false;
 };
 
 // The process-wide record, alive from first use to exit.

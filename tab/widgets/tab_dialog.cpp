@@ -99,21 +99,58 @@ void Grow(QWidget* w, int dw, int dh) { w->resize(w->width() + dw, w->height() +
 
 }  // namespace
 
-CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent) : QWidget(parent), m_windowHost(host) {
+CSGTabDialog::CSGTabDialog(SGTabWindowHost* host, QWidget* parent, Controls controls)
+    : QWidget(parent), m_windowHost(host) {
   const double xScale = host ? host->XDisplayScale() : 1.0;
   const double xOffset = host ? host->XDisplayOffset() : 0.0;
   m_model = std::make_unique<tab::SGTabModel>(nullptr, xScale, xOffset);
   core::GetDisplayDataset().Subscribe(this, false);
   // From the first tab on, the main window may store its size.
   core::GetDisplayDataset().sizeReady = true;
+  const DialogUnits du(font());
+  const QSize templateSize(du.X(504), du.Y(288));
+  resize(templateSize);
+  m_lastClientSize = templateSize;
+  if (controls == Controls::Now) {
+    EnsureControls();
+  } else {
+    installEventFilter(this);
+    // The plot's place in the template, which the controls take when they are built.
+    const QSize plot = du(52, 4, 448, 172).size();
+    m_model->SetHost(this);
+    m_model->SetPlotSize(plot.width(), plot.height());
+  }
+  m_model->Reset();
+  if (m_controlsBuilt) {
+    m_progress->hide();
+    CreateGridLabels(false);
+    UpdateButtons();
+    m_plot->setFocus();
+  }
+}
+
+void CSGTabDialog::EnsureControls() {
+  if (m_controlsBuilt) return;
+  m_controlsBuilt = true;
+  // Built in the template's places; the page's own size (set meanwhile) is taken below.
+  const QSize pageSize = size();
+  const bool fresh = m_model->Host() == nullptr;  // the constructor builds before the model's first reset
   BuildControls();
   InstallKeyFilter(this);
-  m_model->SetHost(this);
-  m_model->SetPlotSize(m_plot->width(), m_plot->height());
-  m_model->Reset();
-  m_progress->hide();
-  CreateGridLabels(false);
-  UpdateButtons();
+  if (fresh) {
+    m_model->SetHost(this);
+    m_model->SetPlotSize(m_plot->width(), m_plot->height());
+    return;
+  }
+  // Everything the controls show comes from the model.
+  m_progress->setVisible(m_progressShown);
+  CreateGridLabels(m_model->m_shade);
+  m_updatingButton->setText(Text(m_model->m_updating ? kStringDisableUpdating : kStringEnableUpdating));
+  m_seriesList->RowsReplaced();
+  RebuildRowButtons();
+  Redraw();
+  AxisLabelsChanged();
+  if (pageSize != m_lastClientSize) LayoutForSize(pageSize);
   m_plot->setFocus();
 }
 
@@ -134,9 +171,6 @@ CSGTabDialog::~CSGTabDialog() {
 
 void CSGTabDialog::BuildControls() {
   const DialogUnits du(font());
-  const QSize templateSize(du.X(504), du.Y(288));
-  resize(templateSize);
-  m_lastClientSize = templateSize;
 
   m_plot = new SGDataPictureControl(this, this);
   m_plot->setGeometry(du(52, 4, 448, 172));
@@ -221,6 +255,7 @@ void CSGTabDialog::BuildControls() {
 }
 
 QLineEdit* CSGTabDialog::RangeEdit(tab::RangeEdit edit) const {
+  Built();
   switch (edit) {
     case tab::RangeEdit::XMin:
       return m_editXMin;
@@ -295,7 +330,7 @@ void CSGTabDialog::DrawPlot(QPainter& painter, const QRect& plotRect, bool print
   ::DrawPlot(painter, *m_model, plotRect, print, PlotOptions::FromSettings());
 }
 
-QRect CSGTabDialog::PlotRect() const { return m_plot->rect(); }
+QRect CSGTabDialog::PlotRect() const { return Built().m_plot->rect(); }
 
 // --- tab::SGTabHost ---
 
@@ -312,6 +347,7 @@ bool CSGTabDialog::AskYesNo(const std::wstring& question) {
 }
 
 void CSGTabDialog::Redraw() {
+  if (!m_controlsBuilt) return;
   m_plot->update();
   m_seriesList->Refresh();
   m_fileLabel->setText(QString::fromStdWString(m_model->m_fileLabel));
@@ -322,12 +358,14 @@ void CSGTabDialog::Redraw() {
 }
 
 void CSGTabDialog::SeriesRowsChanged() {
+  if (!m_controlsBuilt) return;
   m_seriesList->RowsReplaced();
   RebuildRowButtons();
   Redraw();
 }
 
 void CSGTabDialog::AxisLabelsChanged() {
+  if (!m_controlsBuilt) return;
   for (tab::RangeEdit e : {tab::RangeEdit::XMin, tab::RangeEdit::XMax, tab::RangeEdit::YMax, tab::RangeEdit::YMin}) {
     RangeEdit(e)->setText(QString::fromStdWString(m_model->RangeEditText(e)));
     RangeEdit(e)->setCursorPosition(0);
@@ -350,6 +388,7 @@ void CSGTabDialog::SetWaitCursor(bool on) {
 }
 
 void CSGTabDialog::FocusPlot() {
+  if (!m_controlsBuilt) return;
   // A live-update step in a background tab must not take the keyboard from the one in use.
   if (m_applyingUpdate) return;
   m_plot->setFocus();
@@ -359,6 +398,13 @@ void CSGTabDialog::FocusPlot() {
 // --- settings events ---
 
 void CSGTabDialog::OnCallback(int event, int64_t value) {
+  if (!m_controlsBuilt) {
+    // The controls read the options when they are built; a reload for an index option is the
+    // model's.
+    if (event == core::eCallbackOptionChanged && value == core::SGOptions::eIndexSeries) OnIndexOptionChanged();
+    if (event == core::eCallbackOptionChanged && value == core::SGOptions::eIndexFormat) OnIndexFormatChanged();
+    return;
+  }
   if (event == core::eCallbackOptionChanged) {
     switch (value) {
       case core::SGOptions::eGridSectionsX:
@@ -408,6 +454,7 @@ void CSGTabDialog::OnCallback(int event, int64_t value) {
 
 void CSGTabDialog::CreateGridLabels(bool shade) {
   m_model->m_shade = shade;
+  if (!m_controlsBuilt) return;
   for (QLabel* l : m_xGridLabels) l->deleteLater();
   for (QLabel* l : m_yGridLabels) l->deleteLater();
   m_xGridLabels.clear();
@@ -435,6 +482,7 @@ void CSGTabDialog::CreateGridLabels(bool shade) {
 }
 
 void CSGTabDialog::RepositionGridLabels() {
+  if (!m_controlsBuilt) return;
   const QRect xEdit = m_editXMin->geometry();
   const QRect yEdit = m_editYMax->geometry();
   const int64_t W = m_plot->width(), H = m_plot->height();
@@ -490,6 +538,7 @@ void CSGTabDialog::RebuildRowButtons() {
 }
 
 void CSGTabDialog::PlaceRowButtons() {
+  if (!m_controlsBuilt) return;
   const size_t rows = std::min(m_editButtons.size(), m_deleteButtons.size());
   if (rows == 0) return;
   const QHeaderView* header = m_seriesList->header();
@@ -526,6 +575,7 @@ void CSGTabDialog::PlaceRowButtons() {
 }
 
 void CSGTabDialog::SaveColumnWidths() {
+  if (!m_controlsBuilt) return;
   auto& settings = core::GetDisplayDataset();
   std::vector<int32_t> widths = settings.GetSeriesListColumnWidths();
   const QHeaderView* header = m_seriesList->header();
@@ -543,6 +593,7 @@ void CSGTabDialog::SaveColumnWidths() {
 }
 
 void CSGTabDialog::UpdateButtons() {
+  if (!m_controlsBuilt) return;
   const bool updating = m_model->m_updating;
   for (QPushButton* b : {m_exportButton, m_addButton, m_openButton, m_zoomOutButton}) b->setEnabled(!updating);
   const bool file = m_model->HasFile();
@@ -600,6 +651,7 @@ void CSGTabDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void CSGTabDialog::LayoutForSize(QSize size) {
+  if (!m_controlsBuilt) return;
   if (size.width() == 0 || size.height() == 0) return;
   const int dx = size.width() - m_lastClientSize.width();
   const int dy = size.height() - m_lastClientSize.height();
@@ -642,6 +694,7 @@ void CSGTabDialog::LayoutForSize(QSize size) {
 }
 
 void CSGTabDialog::MoveSplitter(int y) {
+  if (!m_controlsBuilt) return;
   if (y == m_splitterDragY) return;
   const int d = y - m_splitterDragY;
   if (m_plot->height() + d < kMinPlotHeight || m_seriesList->height() - d < kMinListHeight) return;
@@ -664,6 +717,7 @@ void CSGTabDialog::MoveSplitter(int y) {
 }
 
 bool CSGTabDialog::NearSplitter(QPoint p) const {
+  if (!m_controlsBuilt) return false;
   return m_splitterLine->geometry().adjusted(0, -3, 0, 3).contains(p);
 }
 

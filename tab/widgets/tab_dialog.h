@@ -33,9 +33,14 @@ class CSGTabDialog : public QWidget,
   Q_OBJECT
 
  public:
+  // When the page builds its controls: at once, or when it first comes into view (or a caller
+  // asks for one of them). A window of thousands of tabs shows one page at a time; until then a
+  // page is its model alone, and what its controls would show is read from the model when they
+  // are built.
+  enum class Controls { Now, WhenShown };
   // host may be null (no main window: undo snapshots, recent menus and closing are skipped, and
   // questions are answered "go on").
-  explicit CSGTabDialog(SGTabWindowHost* host, QWidget* parent = nullptr);
+  explicit CSGTabDialog(SGTabWindowHost* host, QWidget* parent = nullptr, Controls controls = Controls::Now);
   ~CSGTabDialog() override;
 
   tab::SGTabModel& Model() { return *m_model; }
@@ -50,6 +55,9 @@ class CSGTabDialog : public QWidget,
   void OnOpenFile();
   // Moves the grid labels after the page changed its size or place.
   void RepositionGridLabels();
+  // Builds the controls now, if they are not built yet.
+  void EnsureControls();
+  bool HasControls() const { return m_controlsBuilt; }
 
   // --- commands of the tab's own buttons ---
   void OnZoomOut();
@@ -105,15 +113,20 @@ class CSGTabDialog : public QWidget,
   QRect PlotRect() const;
 
   // --- controls, for the layout of the main window and for tests ---
-  SGDataPictureControl* Plot() const { return m_plot; }
-  SGSeriesListControl* SeriesList() const { return m_seriesList; }
+  // (Each builds the controls first.)
+  SGDataPictureControl* Plot() const { return Built().m_plot; }
+  SGSeriesListControl* SeriesList() const { return Built().m_seriesList; }
   QLineEdit* RangeEdit(tab::RangeEdit edit) const;
-  QFrame* SplitterLine() const { return m_splitterLine; }
-  const std::vector<QLabel*>& XGridLabels() const { return m_xGridLabels; }
-  const std::vector<QLabel*>& YGridLabels() const { return m_yGridLabels; }
-  QPushButton* EditButton(size_t row) const { return row < m_editButtons.size() ? m_editButtons[row] : nullptr; }
-  QPushButton* UpdatingButton() const { return m_updatingButton; }
-  QPushButton* DeleteButton(size_t row) const { return row < m_deleteButtons.size() ? m_deleteButtons[row] : nullptr; }
+  QFrame* SplitterLine() const { return Built().m_splitterLine; }
+  const std::vector<QLabel*>& XGridLabels() const { return Built().m_xGridLabels; }
+  const std::vector<QLabel*>& YGridLabels() const { return Built().m_yGridLabels; }
+  QPushButton* EditButton(size_t row) const {
+    return row < Built().m_editButtons.size() ? m_editButtons[row] : nullptr;
+  }
+  QPushButton* UpdatingButton() const { return Built().m_updatingButton; }
+  QPushButton* DeleteButton(size_t row) const {
+    return row < Built().m_deleteButtons.size() ? m_deleteButtons[row] : nullptr;
+  }
 
   // --- tab::SGTabHost ---
   void PushUndoState() override;
@@ -178,6 +191,10 @@ class CSGTabDialog : public QWidget,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  const CSGTabDialog& Built() const {
+    const_cast<CSGTabDialog*>(this)->EnsureControls();
+    return *this;
+  }
   void BuildControls();
   void LayoutForSize(QSize size);
   void ApplyTypedEdit(tab::RangeEdit edit);
@@ -195,6 +212,8 @@ class CSGTabDialog : public QWidget,
 
   SGTabWindowHost* m_windowHost = nullptr;
   std::unique_ptr<tab::SGTabModel> m_model;
+  bool m_controlsBuilt = false;
+  bool m_progressShown = false;  // a calculation shows the bar (also before the controls exist)
   bool m_importing = false;
   bool m_deleteOnceLoaded = false;  // a close came during a load
   void DeleteOnceLoaded();

@@ -15,7 +15,7 @@ constexpr int kDeleteRetryMs = 50;
 
 tab::ImportedFile CSGTabDialog::ImportFile(const std::wstring& path, bool wholeLinesOnly) {
   m_importing = true;
-  tab::ImportedFile file = tab_widgets::ImportKeepingWindowPainted(path, m_progress, wholeLinesOnly);
+  tab::ImportedFile file = tab_widgets::ImportKeepingWindowPainted(path, m_controlsBuilt ? m_progress : nullptr, wholeLinesOnly);
   m_importing = false;
   return file;
 }

@@ -43,6 +43,7 @@ void SetPrintDialogForTests(std::function<bool(QPrinter&)> dialog) {
 }
 
 void CSGTabDialog::StartPrint() {
+  EnsureControls();
   if (m_printThread) StopPrintThread();
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setDocName(QString::fromStdWString(PrintDocumentName(m_model->m_title)));

@@ -24,6 +24,7 @@ constexpr qint64 kProgressBarIntervalMs = 25;
 }  // namespace
 
 void CSGTabDialog::OnEditSteps(size_t row) {
+  EnsureControls();
   tab::SGTabModel& model = *m_model;
   // The live-update worker changes the series; a running step reads them.
   if (model.m_updating || model.IsCalculating() || row >= model.m_steps.size() || row >= model.m_seriesList.size()) return;
@@ -71,18 +72,21 @@ void CSGTabDialog::OnEditSteps(size_t row) {
 }
 
 void CSGTabDialog::ShowProgress(bool on) {
+  m_progressShown = on;
   if (on) {
-    m_progress->setValue(0);
     m_progressEvents.start();
     m_progressBarDrawn.start();
   }
+  if (!m_controlsBuilt) return;
+  if (on) m_progress->setValue(0);
   m_progress->setVisible(on);
 }
 
 void CSGTabDialog::SetProgress(int percent) {
   // The bar repaints at once whenever its drawing changes.
   const int value = std::clamp(percent, 0, 100);
-  if (!m_progressBarDrawn.isValid() || m_progressBarDrawn.elapsed() >= kProgressBarIntervalMs || value == 100) {
+  if (m_controlsBuilt &&
+      (!m_progressBarDrawn.isValid() || m_progressBarDrawn.elapsed() >= kProgressBarIntervalMs || value == 100)) {
     m_progress->setValue(value);
     m_progressBarDrawn.start();
   }
@@ -95,6 +99,7 @@ void CSGTabDialog::SetProgress(int percent) {
 }
 
 void CSGTabDialog::GridLabelsChanged() {
+  if (!m_controlsBuilt) return;
   // The number of labels follows the options and the plot's size, neither of which changed: the
   // labels stay and take the texts of the current view, the plot shows the new shading.
   const bool hide = core::GetDisplayDataset().GetOption(core::SGOptions::eHideGridLabels) != 0;

@@ -67,7 +67,7 @@ void CSGTabDialog::StartUpdating() {
                                                            std::move(sink), id);
   m_updateGeneration = m_model->m_live.loadGeneration;
   const bool wasOn = m_model->m_updating.exchange(true);
-  m_updatingButton->setText(Text(kStringDisableUpdating));
+  if (m_controlsBuilt) m_updatingButton->setText(Text(kStringDisableUpdating));
   UpdateButtons();
   if (!wasOn) LogUpdating("seriog:update:start", "started");
 }
@@ -92,7 +92,7 @@ void CSGTabDialog::SignalStopUpdating() {
 void CSGTabDialog::EndUpdating() {
   StopUpdateWorker();
   m_model->m_updating = false;
-  m_updatingButton->setText(Text(kStringEnableUpdating));
+  if (m_controlsBuilt) m_updatingButton->setText(Text(kStringEnableUpdating));
   UpdateButtons();
   LogUpdating("seriog:update:stop", "stopped");
 }

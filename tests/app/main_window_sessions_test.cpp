@@ -135,6 +135,62 @@ TEST_F(SessionsTest, SessionWithoutTabsGivesOneFreshTabAfterTheCounter) {
   EXPECT_EQ(window.CurrentTabIndex(), 0);
 }
 
+TEST_F(SessionsTest, SessionOfManyTabsRestoresCaptionsSelectionAndOnePageInView) {
+  // Loading many tabs lays the strip out and shows the selected page once, at the end: every
+  // caption must still be there, in order and shown, the selection must be the stored one, and
+  // exactly one page may be in view, also after moving to another tab and back.
+  constexpr int kTabs = 300;
+  constexpr int kSelected = 217;
+  std::vector<std::string> captions;
+  for (int i = 0; i < kTabs; ++i) captions.push_back("Messung " + std::to_string(i + 1));
+  testing_support::WriteFileBytes(temp_ / "many.sgs", SessionBytes(captions, kSelected, kTabs));
+  const std::wstring a = WriteDataFile("a.txt", 6);
+  CSeriographDlg window({a}, false);
+  window.OnInitDialog();
+  ASSERT_TRUE(window.LoadSession(Path("many.sgs")));
+  ProcessEvents();
+
+  const auto visiblePages = [&window] {
+    int visible = 0;
+    for (int i = 0; i < window.TabPageCount(); ++i) visible += window.TabPage(i)->isVisible() ? 1 : 0;
+    return visible;
+  };
+  ASSERT_EQ(window.TabPageCount(), kTabs);
+  ASSERT_EQ(window.TabControl()->count(), kTabs + 1);
+  for (int i = 0; i < kTabs; ++i) {
+    EXPECT_EQ(window.TabText(i), L"Messung " + std::to_wstring(i + 1));
+    EXPECT_TRUE(window.TabControl()->isTabVisible(i)) << i;
+  }
+  EXPECT_EQ(window.TabText(kTabs), L"New Tab");
+  EXPECT_TRUE(window.TabControl()->isVisible());
+  EXPECT_EQ(window.CurrentTabIndex(), kSelected);
+  EXPECT_EQ(window.TabControl()->currentIndex(), kSelected);
+  EXPECT_TRUE(window.TabPage(kSelected)->isVisible());
+  EXPECT_EQ(visiblePages(), 1);
+  // The page in view fills the page area like the one shown before the session.
+  EXPECT_GT(window.TabPage(kSelected)->width(), 0);
+  EXPECT_TRUE(window.TabPage(kSelected)->RangeEdit(tab::RangeEdit::XMin)->isVisible());
+
+  window.TabControl()->setCurrentIndex(3);
+  EXPECT_TRUE(window.TabPage(3)->isVisible());
+  EXPECT_EQ(visiblePages(), 1);
+  EXPECT_EQ(window.TabPage(3)->geometry(), window.TabPage(kSelected)->geometry());
+  window.TabControl()->setCurrentIndex(kSelected);
+  EXPECT_EQ(visiblePages(), 1);
+
+  // The counter continues the names, and undo brings the single file's tab back.
+  ClickNewTab(window);
+  EXPECT_EQ(window.TabText(kTabs), L"Dataset " + std::to_wstring(kTabs + 1));
+  EXPECT_EQ(visiblePages(), 1);
+  window.OnEditUndo();  // before the new tab
+  window.OnEditUndo();  // before the session
+  ProcessEvents();
+  ASSERT_EQ(window.TabPageCount(), 1);
+  EXPECT_EQ(window.TabPage(0)->Model().m_fileName, a);
+  EXPECT_EQ(visiblePages(), 1);
+  EXPECT_TRUE(window.TabControl()->isVisible());
+}
+
 TEST_F(SessionsTest, CaptionsInUtf8AndInOlderCodePageBytesReadRight) {
   testing_support::WriteFileBytes(temp_ / "captions.sgs",
                                   SessionBytes({"\xC2\xB5m \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC", "\xB5m \x96 a&b"}, 0, 2));

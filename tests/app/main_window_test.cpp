@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <set>
 
 #include "app/about_dialog.h"
@@ -142,6 +143,45 @@ TEST_F(MainWindowTest, ClosingTabsSelectsTheFollowingOrPreviousAndTheLastGivesAF
   EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 4", L"New Tab"}));
   EXPECT_EQ(window.CurrentTabIndex(), 0);
   EXPECT_TRUE(window.TabPage(0)->isVisible());
+}
+
+TEST_F(MainWindowTest, FolderOfManyFilesGivesConsecutiveTabsWithTheLastInView) {
+  // The tabs of a folder are added as one batch: the strip, the page in view and the recent
+  // menus are brought up to date once, at its end.
+  ASSERT_EQ(mkdir((temp_ / "many").c_str(), 0700), 0);
+  constexpr int kFiles = 60;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%02d.txt", i);
+    // Two files of a single line fail to load, and their tabs go again.
+    testing_support::WriteFileBytes(temp_ / (std::string("many/") + name), i == 7 || i == 41 ? "1\n" : "1 2\n2 3\n3 5\n");
+  }
+  const std::wstring first = WriteDataFile("first.txt");
+  CSeriographDlg window({first}, false);
+  window.OnInitDialog();
+  window.OpenFolder(Wide(temp_ / "many"));
+  ProcessEvents();
+
+  ASSERT_EQ(window.TabPageCount(), kFiles - 2);
+  std::vector<std::wstring> expected;
+  for (int i = 1; i <= kFiles - 2; ++i) expected.push_back(L"Dataset " + std::to_wstring(i));
+  expected.push_back(L"New Tab");
+  EXPECT_EQ(TabTexts(window), expected);
+  for (int i = 0; i < window.TabControl()->count(); ++i) EXPECT_TRUE(window.TabControl()->isTabVisible(i)) << i;
+  EXPECT_TRUE(window.TabControl()->isVisible());
+  EXPECT_EQ(window.CurrentTabIndex(), kFiles - 3);
+  EXPECT_EQ(window.TabControl()->currentIndex(), kFiles - 3);
+  int visible = 0;
+  for (int i = 0; i < window.TabPageCount(); ++i) visible += window.TabPage(i)->isVisible() ? 1 : 0;
+  EXPECT_EQ(visible, 1);
+  EXPECT_TRUE(window.TabPage(kFiles - 3)->isVisible());
+  EXPECT_EQ(window.TabPage(8)->Model().m_fileName, Wide(temp_ / "many/m09.txt"));
+  // A page that was never in view still answers for its series and builds its controls on demand.
+  EXPECT_EQ(window.TabPage(0)->Model().m_seriesList.size(), 2u);
+  EXPECT_NE(window.TabPage(0)->EditButton(0), nullptr);
+  EXPECT_EQ(core::GetDisplayDataset().GetRecentFiles().front(), Wide(temp_ / "many/m59.txt"));
+  EXPECT_EQ(window.Menu().recentFiles->actions().front()->text().toStdWString(),
+            Wide(temp_ / "many/m59.txt"));
 }
 
 TEST_F(MainWindowTest, WithoutAnyTabCommandsDoNothingAndThePseudoTabStillAdds) {

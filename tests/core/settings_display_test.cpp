@@ -144,6 +144,26 @@ TEST_F(SettingsDisplayTest, RecentListsMoveFoundEntriesToTheFrontAndKeepTen) {
   EXPECT_EQ(copy->GetRecentFolders(), std::vector<std::wstring>{L"/d"});
 }
 
+TEST_F(SettingsDisplayTest, HeldSavesWriteOnceWhenTheLastHoldIsReleased) {
+  record.AddRecentFile(L"/before");
+  record.HoldSaves();
+  record.HoldSaves();
+  for (int i = 1; i <= 12; ++i) record.AddRecentFile(L"/f" + std::to_wstring(i));
+  record.SetOption(3, 1);
+  EXPECT_EQ(Reread()->GetRecentFiles(), std::vector<std::wstring>{L"/before"});
+  record.ReleaseSaves();  // still held once
+  EXPECT_EQ(Reread()->GetRecentFiles(), std::vector<std::wstring>{L"/before"});
+  record.ReleaseSaves();
+  const auto copy = Reread();
+  EXPECT_EQ(copy->GetRecentFiles(), record.GetRecentFiles());
+  EXPECT_EQ(copy->GetRecentFiles().front(), L"/f12");
+  EXPECT_EQ(copy->GetOption(3), 1);
+  // Without a hold every change is saved at once again; a release too many holds nothing back.
+  record.ReleaseSaves();
+  record.AddRecentFile(L"/after");
+  EXPECT_EQ(Reread()->GetRecentFiles().front(), L"/after");
+}
+
 TEST_F(SettingsDisplayTest, GetOptionInsertsTheDefaultWithoutSavingIt) {
   record.AddRecentFile(L"/a");  // saved
   const std::string saved = ReadFileBytes(path);
