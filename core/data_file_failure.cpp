@@ -25,9 +25,6 @@ std::wstring DataFileFailureText(DataFileFailure failure, int language) {
   return LoadLocalizedString(1425, language);
 }
 
-namespace {
-
-// Replaced in one pass, so that a "%s" inside a value stays as it is.
 std::wstring FillPlaceholders(const std::wstring& format, std::initializer_list<std::wstring> values) {
   std::wstring out;
   auto next = values.begin();
@@ -41,8 +38,6 @@ std::wstring FillPlaceholders(const std::wstring& format, std::initializer_list<
   }
   return out;
 }
-
-}  // namespace
 
 std::wstring DataFileFailureMessage(const std::wstring& path, DataFileFailure failure, int language) {
   return FillPlaceholders(LoadLocalizedString(kStringCannotLoadFile, language),

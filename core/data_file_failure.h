@@ -1,6 +1,7 @@
 #pragma once
 // Why a data file gave nothing to load, and what else the user must know about a load, for the
 // messages that tell the user.
+#include <initializer_list>
 #include <string>
 
 namespace core {
@@ -14,6 +15,10 @@ enum class DataFileFailure {
   kReadError,       // it opened, but reading it failed
   kCompressedMat,   // a MAT file whose data are all compressed (not read)
 };
+
+// The format with each "%s" replaced by the next value, in one pass, so that a "%s" inside a value
+// stays as it is.
+std::wstring FillPlaceholders(const std::wstring& format, std::initializer_list<std::wstring> values);
 
 inline constexpr int kStringCannotLoadFile = 1420;  // "Cannot load the file "%s": %s"
 

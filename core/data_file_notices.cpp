@@ -16,21 +16,6 @@ constexpr int kStringSkippedCompressed = 9192;   // the file, the variables, the
 constexpr int kStringUnreadableName = 9193;      // a compressed variable whose name is not readable
 constexpr int kStringMatrixVariable = 9194;      // the variable, the file, its dimensions, its values
 
-// Replaced in one pass, so that a "%s" inside a value stays as it is.
-std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> values) {
-  std::wstring out;
-  auto next = values.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format.compare(i, 2, L"%s") == 0 && next != values.end()) {
-      out += *next++;
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
 std::wstring Quoted(const std::string& name) { return L"\"" + platform::DecodeNarrowText(name) + L"\""; }
 
 std::wstring Dimensions(const std::vector<int64_t>& dims) {
@@ -48,8 +33,9 @@ std::vector<DataFileNotice> DataFileNoticeMessages(const std::wstring& path, con
     const std::wstring separator =
         notices.csvSeparator == '\t' ? LoadLocalizedString(kStringTabCharacters, language)
                                      : L"\"" + std::wstring(1, static_cast<wchar_t>(notices.csvSeparator)) + L"\"";
-    messages.push_back({kCsvSeparatorLogKey, Fill(LoadLocalizedString(kStringCsvSeparator, language),
-                                                  {path, separator, std::to_wstring(notices.csvSeparatorCells)})});
+    messages.push_back({kCsvSeparatorLogKey,
+                        FillPlaceholders(LoadLocalizedString(kStringCsvSeparator, language),
+                                         {path, separator, std::to_wstring(notices.csvSeparatorCells)})});
   }
   if (!notices.skippedCompressedVariables.empty()) {
     std::wstring names;
@@ -58,13 +44,14 @@ std::vector<DataFileNotice> DataFileNoticeMessages(const std::wstring& path, con
       names += name.empty() ? LoadLocalizedString(kStringUnreadableName, language) : Quoted(name);
     }
     messages.push_back({kMatCompressedSkippedLogKey,
-                        Fill(LoadLocalizedString(kStringSkippedCompressed, language),
-                             {path, names, DataFileFailureText(DataFileFailure::kCompressedMat, language)})});
+                        FillPlaceholders(LoadLocalizedString(kStringSkippedCompressed, language),
+                                         {path, names, DataFileFailureText(DataFileFailure::kCompressedMat, language)})});
   }
   for (const MatMatrixVariable& matrix : notices.matrixVariables) {
-    messages.push_back({kMatMatrixLogKey, Fill(LoadLocalizedString(kStringMatrixVariable, language),
-                                               {Quoted(matrix.name), path, Dimensions(matrix.dims),
-                                                std::to_wstring(matrix.values)})});
+    messages.push_back({kMatMatrixLogKey,
+                        FillPlaceholders(LoadLocalizedString(kStringMatrixVariable, language),
+                                         {Quoted(matrix.name), path, Dimensions(matrix.dims),
+                                          std::to_wstring(matrix.values)})});
   }
   return messages;
 }
