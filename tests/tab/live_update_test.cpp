@@ -333,6 +333,7 @@ struct Utf16Case {
   const char* file;  // extension chooses the reader
   bool bigEndian;
 };
+void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.name; }
 
 class Utf16Test : public LiveUpdateTest, public testing::WithParamInterface<Utf16Case> {};
 
