@@ -62,7 +62,7 @@ void AppendUtf16AsUtf8(std::string_view bytes, Utf16Order order, std::string& ou
 }
 
 size_t Utf16WholeLinesLength(std::string_view bytes, Utf16Order order) {
-  for (size_t i = bytes.size() & ~size_t{1}; i >= 4; i -= 2)
+  for (size_t i = bytes.size() & ~size_t{1}; i >= 2; i -= 2)
     if (Unit(bytes, i - 2, order) == '\n') return i;
   return 0;
 }

@@ -17,8 +17,9 @@ Utf16Order Utf16ByteOrderMark(int fd);
 // partner becomes U+FFFD; an odd last byte is dropped.
 void AppendUtf16AsUtf8(std::string_view bytes, Utf16Order order, std::string& out);
 
-// The bytes up to and including the last line feed code unit of UTF-16 bytes that begin with the
-// mark; 0 when there is none.
+// The bytes up to and including the last line feed code unit of UTF-16 bytes that begin at a code
+// unit (with the mark or, as appended bytes, without); 0 when there is none. An odd last byte, half
+// a code unit, is never part of it.
 size_t Utf16WholeLinesLength(std::string_view bytes, Utf16Order order);
 
 }  // namespace core

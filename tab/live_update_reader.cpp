@@ -13,6 +13,7 @@
 #include "core/data_file_lines.h"
 #include "core/regular_file.h"
 #include "core/data_file_rows.h"
+#include "core/data_file_utf16.h"
 #include "core/log.h"
 #include "core/utilities.h"
 
@@ -41,6 +42,36 @@ void AdvanceFingerprint(std::string& fingerprint, std::string_view taken) {
   if (fingerprint.size() > keep) fingerprint.erase(0, fingerprint.size() - keep);
 }
 
+// Each line's cells into the chunk's series (and x with an index column).
+void ConvertLines(const FollowedFile& file, const std::vector<std::string_view>& lines, UpdateChunk& chunk) {
+  const bool indexed = file.indexColumn >= 1;
+  const size_t indexAt = indexed ? static_cast<size_t>(file.indexColumn - 1) : 0;
+  const size_t fileColumns = file.seriesCount + (indexed ? 1 : 0);
+  chunk.series.resize(file.seriesCount);
+  for (auto& s : chunk.series) s.reserve(lines.size());
+  if (indexed) chunk.x.reserve(lines.size());
+  std::vector<double> values(fileColumns);
+  std::vector<uint8_t> present(fileColumns, 1);
+  for (const std::string_view line : lines) {
+    size_t cells = fileColumns;
+    if (file.format == FollowFormat::Csv) {
+      core::ConvertCsvRow(line, values, present);
+    } else {
+      cells = core::ConvertTextRow(line, values);
+    }
+    if (indexed) {
+      // A line without its x, or with an x that is no number, cannot be placed.
+      if (cells <= indexAt || !present[indexAt] || !std::isfinite(values[indexAt])) continue;
+      chunk.x.push_back(values[indexAt]);
+    }
+    size_t s = 0;
+    for (size_t k = 0; k < cells; ++k) {
+      if (indexed && k == indexAt) continue;
+      chunk.series[s++].push_back(values[k]);
+    }
+  }
+}
+
 }  // namespace
 
 LiveUpdateReader::LiveUpdateReader(FollowedFile file, PreadFunction pread)
@@ -53,6 +84,7 @@ LiveUpdateReader::LiveUpdateReader(FollowedFile file, PreadFunction pread)
   device_ = info.st_dev;
   inode_ = info.st_ino;
   RememberFingerprint(fd.get());
+  if (file_.format != FollowFormat::Binary) order_ = core::Utf16ByteOrderMark(fd.get());
 }
 
 bool LiveUpdateReader::ReadAt(int fd, int64_t offset, size_t count, std::string& bytes, size_t& got) {
@@ -89,10 +121,21 @@ UpdateChunk LiveUpdateReader::ReadStep() {
     device_ = info.st_dev;
     inode_ = info.st_ino;
     RememberFingerprint(fd.get());
+    if (file_.format != FollowFormat::Binary) order_ = core::Utf16ByteOrderMark(fd.get());
   }
   if (info.st_dev != device_ || info.st_ino != inode_) return LostChunk(FollowLost::Replaced, file_.position);
   if (file_.awaitingLoad) return CheckLoadable(fd.get(), size);
   if (size < file_.position) return LostChunk(FollowLost::Shortened, file_.position);
+  if (file_.format != FollowFormat::Binary) {
+    // A byte-order mark that came or went: the file was rewritten from its start (which the
+    // fingerprint of the last bytes does not see in a longer file). Before anything was taken in, a
+    // mark is simply the file's first content.
+    const core::Utf16Order order = core::Utf16ByteOrderMark(fd.get());
+    if (order != order_) {
+      if (file_.position > 0) return LostChunk(FollowLost::Replaced, file_.position);
+      order_ = order;
+    }
+  }
   // Rewritten in place at the same or a larger size: the bytes already taken in changed.
   std::string before;
   size_t got = 0;
@@ -108,55 +151,46 @@ UpdateChunk LiveUpdateReader::ReadStep() {
   return file_.format == FollowFormat::Binary ? ReadDoubles(fd.get(), size) : ReadLines(fd.get(), size);
 }
 
-UpdateChunk LiveUpdateReader::ReadLines(int fd, int64_t size) {
-  UpdateChunk chunk;
-  chunk.endPosition = file_.position;
-  std::string bytes;
+// Reads from the position on until bytes holds at least one whole line: up to kStepBytes of whole
+// lines, a longer single line on until its end. Returns the length of the whole lines (0 for none).
+size_t LiveUpdateReader::ReadWholeLines(int fd, int64_t size, std::string& bytes) {
+  const bool utf16 = order_ != core::Utf16Order::kNone;
   size_t whole = 0;
-  // Up to kStepBytes of whole lines; a longer single line is read on until its "\n".
   int64_t offset = file_.position;
   while (whole == 0 && offset < size) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(kStepBytes)));
     size_t got = 0;
-    const size_t searchFrom = bytes.size();
+    // A UTF-16 search starts at a code unit, taking up again a half unit left by the last read.
+    const size_t searchFrom = utf16 ? bytes.size() & ~size_t{1} : bytes.size();
     ReadAt(fd, offset, want, bytes, got);
     if (got == 0) break;
     offset += static_cast<int64_t>(got);
-    const size_t found = core::WholeLinesLength(std::string_view(bytes).substr(searchFrom));
+    const std::string_view fresh = std::string_view(bytes).substr(searchFrom);
+    const size_t found = utf16 ? core::Utf16WholeLinesLength(fresh, order_) : core::WholeLinesLength(fresh);
     if (found > 0) whole = searchFrom + found;
   }
+  return whole;
+}
+
+UpdateChunk LiveUpdateReader::ReadLines(int fd, int64_t size) {
+  UpdateChunk chunk;
+  chunk.endPosition = file_.position;
+  std::string bytes;
+  const size_t whole = ReadWholeLines(fd, size, bytes);
   if (whole == 0) return chunk;
 
   const std::string_view taken(bytes.data(), whole);
   std::vector<std::string_view> lines;
-  core::SplitDataLines(taken, lines, file_.position == 0);
-
-  const bool indexed = file_.indexColumn >= 1;
-  const size_t indexAt = indexed ? static_cast<size_t>(file_.indexColumn - 1) : 0;
-  const size_t fileColumns = file_.seriesCount + (indexed ? 1 : 0);
-  chunk.series.resize(file_.seriesCount);
-  for (auto& s : chunk.series) s.reserve(lines.size());
-  if (indexed) chunk.x.reserve(lines.size());
-  std::vector<double> values(fileColumns);
-  std::vector<uint8_t> present(fileColumns, 1);
-  for (const std::string_view line : lines) {
-    size_t cells = fileColumns;
-    if (file_.format == FollowFormat::Csv) {
-      core::ConvertCsvRow(line, values, present);
-    } else {
-      cells = core::ConvertTextRow(line, values);
-    }
-    if (indexed) {
-      // A line without its x, or with an x that is no number, cannot be placed.
-      if (cells <= indexAt || !present[indexAt] || !std::isfinite(values[indexAt])) continue;
-      chunk.x.push_back(values[indexAt]);
-    }
-    size_t s = 0;
-    for (size_t k = 0; k < cells; ++k) {
-      if (indexed && k == indexAt) continue;
-      chunk.series[s++].push_back(values[k]);
-    }
+  std::string text;  // the UTF-8 form of UTF-16 lines
+  if (order_ == core::Utf16Order::kNone) {
+    core::SplitDataLines(taken, lines, file_.position == 0);
+  } else {
+    // Decoded once (without the mark when it is among the bytes) and then read as any text.
+    const size_t mark = file_.position == 0 ? 2 : 0;
+    core::AppendUtf16AsUtf8(taken.substr(mark), order_, text);
+    core::SplitDataLines(text, lines, false);
   }
+  ConvertLines(file_, lines, chunk);
   chunk.kind = UpdateChunk::Kind::Data;
   file_.position += static_cast<int64_t>(whole);
   chunk.endPosition = file_.position;
@@ -212,7 +246,16 @@ UpdateChunk LiveUpdateReader::CheckLoadable(int fd, int64_t size) {
     size_t got = 0;
     ReadAt(fd, 0, static_cast<size_t>(size), bytes, got);
     std::vector<std::string_view> lines;
-    core::SplitDataLines(std::string_view(bytes).substr(0, core::WholeLinesLength(bytes)), lines);
+    const core::Utf16Order order = core::Utf16ByteOrderMark(fd);
+    std::string text;
+    if (order == core::Utf16Order::kNone) {
+      core::SplitDataLines(std::string_view(bytes).substr(0, core::WholeLinesLength(bytes)), lines);
+    } else {
+      // As the load will read it: the whole lines decoded, without the mark.
+      const size_t whole = core::Utf16WholeLinesLength(bytes, order);
+      if (whole > 2) core::AppendUtf16AsUtf8(std::string_view(bytes).substr(2, whole - 2), order, text);
+      core::SplitDataLines(text, lines, false);
+    }
     ready = core::HoldsEnoughDataLines(lines, file_.format == FollowFormat::Csv);
   }
   if (ready) chunk.kind = UpdateChunk::Kind::LoadReady;

@@ -4,6 +4,8 @@
 // layout), never the tab. Each step opens the file read-only and non-blocking, checks that it is
 // still the same regular file, not shorter and not rewritten before the position, takes the whole
 // lines (or whole doubles) appended since, converts them per series and closes the file again.
+// A text file that begins with a UTF-16 byte-order mark is read in its byte order: whole lines end
+// with a line feed code unit, and the position stays counted in bytes of the file.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -11,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/data_file_utf16.h"
 
 namespace tab {
 
@@ -67,6 +71,7 @@ class LiveUpdateReader {
  private:
   struct Opened;
   UpdateChunk ReadLines(int fd, int64_t size);
+  size_t ReadWholeLines(int fd, int64_t size, std::string& bytes);
   UpdateChunk ReadDoubles(int fd, int64_t size);
   UpdateChunk CheckLoadable(int fd, int64_t size);
   bool ReadAt(int fd, int64_t offset, size_t count, std::string& bytes, size_t& got);
@@ -79,6 +84,7 @@ class LiveUpdateReader {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::string fingerprint_;  // the up to 64 bytes before the position
+  core::Utf16Order order_ = core::Utf16Order::kNone;  // of a text file, by its byte-order mark
   bool readWarned_ = false;
   int64_t lastWatchedSize_ = -1;
 };

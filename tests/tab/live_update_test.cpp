@@ -318,6 +318,135 @@ TEST_F(LiveUpdateTest, AFileThatDoesNotLoadYetIsWatchedUntilItLoads) {
   EXPECT_EQ(host.updateStarts, 2);
 }
 
+// UTF-16 with its byte-order mark, as batch mode writes its text tables.
+std::string Utf16(const std::wstring& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const wchar_t c : text) {
+    const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+struct Utf16Case {
+  const char* name;
+  const char* file;  // extension chooses the reader
+  bool bigEndian;
+};
+void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.name; }
+
+class Utf16Test : public LiveUpdateTest, public testing::WithParamInterface<Utf16Case> {};
+
+// The appended bytes are read in the file's byte order, whole lines only, however the pieces are
+// cut: the rows read are the numbers written, and the position stays in bytes of the file.
+TEST_P(Utf16Test, AppendedLinesReadAsWritten) {
+  const Utf16Case& c = GetParam();
+  const bool csv = std::string(c.file).ends_with(".csv");
+  const std::vector<std::pair<double, double>> rows = {{1.5, -2}, {3.25, 4}, {5, 6.125}, {-7e-3, 8}, {9, 10.5}, {11, 12}};
+  const std::vector<std::wstring> cells = {L"1.5", L"-2", L"3.25", L"4", L"5", L"6.125", L"-7e-3", L"8", L"9", L"10.5", L"11", L"12"};
+  // A label beyond ASCII and, in the data, the code unit U+010A whose one byte is that of "\n".
+  std::wstring text = csv ? L"H\u00F6he;x\r\n" : L"H\u00F6he\tx\r\n";
+  std::vector<size_t> lineEnds = {Utf16(text, c.bigEndian).size()};  // bytes up to the end of line k
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::wstring first = cells[2 * r], second = cells[2 * r + 1];
+    if (csv) std::replace(first.begin(), first.end(), L'.', L',');
+    text += first + (csv ? L";" : L"\t") + second + (r == 2 ? L" \u010A" : L"") + L"\r\n";
+    lineEnds.push_back(Utf16(text, c.bigEndian).size());
+  }
+  const std::string content = Utf16(text, c.bigEndian);
+  const std::string path = Path(c.file);
+  struct Piece {
+    const char* what;
+    size_t end;  // the file holds content up to here
+  };
+  const Piece pieces[] = {
+      {"whole lines", lineEnds[4]},
+      {"ends mid-line", lineEnds[4] + 4},
+      {"completes it, ends in the middle of a code unit", lineEnds[5] + 3},
+      {"half of the line feed", lineEnds[6] - 1},
+      {"the rest", lineEnds[6]},
+  };
+  WriteFileBytes(path, content.substr(0, lineEnds[2]));
+  Follow(c.file);
+  size_t written = lineEnds[2];
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.what);
+    AppendBytes(path, content.substr(written, piece.end - written));
+    written = piece.end;
+    Step();
+    size_t whole = 0;
+    while (whole + 1 < lineEnds.size() && lineEnds[whole + 1] <= written) ++whole;
+    std::vector<double> first, second;
+    for (size_t r = 0; r < whole; ++r) {
+      first.push_back(rows[r].first);
+      second.push_back(rows[r].second);
+    }
+    ASSERT_EQ(model.m_rawSeries.size(), 2u);
+    EXPECT_EQ(model.m_rawSeries[0].ToVector(), first);
+    EXPECT_EQ(model.m_rawSeries[1].ToVector(), second);
+    EXPECT_EQ(model.m_indexX.size(), whole);
+    EXPECT_EQ(model.m_fileEndPosition, static_cast<int64_t>(lineEnds[whole]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16Test,
+                         testing::Values(Utf16Case{"LittleEndianText", "le.txt", false},
+                                         Utf16Case{"BigEndianText", "be.txt", true},
+                                         Utf16Case{"LittleEndianCsv", "le.csv", false},
+                                         Utf16Case{"BigEndianCsv", "be.csv", true}),
+                         [](const testing::TestParamInfo<Utf16Case>& info) { return std::string(info.param.name); });
+
+// A byte-order mark that comes or goes rewrote the file from its start, also where the start lies
+// far before the last bytes taken in.
+TEST_F(LiveUpdateTest, AByteOrderMarkThatComesOrGoesIsARewrittenFile) {
+  std::wstring lines;
+  for (int i = 0; i < 20; ++i) lines += std::to_wstring(i) + L" " + std::to_wstring(2 * i) + L"\n";
+  const std::string plain(lines.begin(), lines.end());
+  struct Case {
+    const char* what;
+    std::string before, start, appended;  // start overwrites the first two bytes
+  };
+  const Case cases[] = {
+      {"mark comes", plain, "\xFF\xFE", "5 6\n"},
+      {"mark goes", Utf16(lines, false), "0 ", Utf16(L"5 6\n", false).substr(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("mark.txt");
+    WriteFileBytes(path, c.before);
+    Follow("mark.txt");
+    ASSERT_EQ(model.m_sampleCount, 20);
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f << c.start;
+    }
+    AppendBytes(path, c.appended);
+    const tab::UpdateChunk chunk = Step();
+    EXPECT_EQ(chunk.kind, Kind::Lost);
+    EXPECT_EQ(chunk.lost, tab::FollowLost::Replaced);
+    EXPECT_EQ(model.m_sampleCount, 20);
+  }
+}
+
+// A UTF-16 file that does not load yet is watched as its text: it is ready once its decoded whole
+// lines are enough.
+TEST_F(LiveUpdateTest, AUtf16FileIsWatchedUntilItLoads) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+    const std::string path = Path(bigEndian ? "started_be.txt" : "started_le.txt");
+    const std::string content = Utf16(L"a b\n1 2\n3 4\n", bigEndian);
+    WriteFileBytes(path, content.substr(0, content.size() - 1));  // half of the last line feed
+    EXPECT_FALSE(model.LoadFile(Wide(path), true));
+    ASSERT_TRUE(model.m_live.awaitingLoad);
+    tab::LiveUpdateReader watcher(model.FollowedFileNow());
+    EXPECT_EQ(watcher.ReadStep().kind, Kind::Nothing);
+    AppendBytes(path, content.substr(content.size() - 1));
+    EXPECT_EQ(watcher.ReadStep().kind, Kind::LoadReady);
+    ASSERT_TRUE(model.LoadFile(Wide(path), true));
+    EXPECT_THAT(model.m_rawSeries, ElementsAre(ElementsAre(1, 3), ElementsAre(2, 4)));
+  }
+}
+
 TEST_F(LiveUpdateTest, NoFileAndMatFilesAreNotFollowed) {
   EXPECT_FALSE(model.CanFollowFile());
   EXPECT_FALSE(model.LoadFile(Wide(Path("missing.txt")), true));
