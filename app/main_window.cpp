@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "app/about_dialog.h"
 #include "app/hyperlink_control.h"
@@ -507,7 +508,12 @@ void CSeriographDlg::OpenPendingFiles() {
       OpenFolder(dispatch.path);
       return;
     case PendingDispatch::Kind::Files: {
-      const TabBatch batch(*this);
+      // A few files open one by one, each tab shown as it loads, so that a warning about a file
+      // stands in front of its own tab; a long list opens as one batch, whose cost per tab does
+      // not grow with the tabs already open (the window shows its tabs at the batch's end).
+      constexpr std::size_t kFilesShownOneByOne = 32;
+      std::optional<TabBatch> batch;
+      if (dispatch.files.size() > kFilesShownOneByOne) batch.emplace(*this);
       for (const std::wstring& path : dispatch.files) OpenFileInNewTab(path);
       break;
     }
