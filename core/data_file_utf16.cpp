@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/text_codec.h"
+
 namespace core {
 namespace {
 
@@ -11,24 +13,6 @@ uint32_t Unit(std::string_view bytes, size_t i, Utf16Order order) {
   const auto first = static_cast<unsigned char>(bytes[i]);
   const auto second = static_cast<unsigned char>(bytes[i + 1]);
   return order == Utf16Order::kBigEndian ? (first << 8) | second : (second << 8) | first;
-}
-
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -57,7 +41,7 @@ void AppendUtf16AsUtf8(std::string_view bytes, Utf16Order order, std::string& ou
       }
     }
     if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    AppendUtf8(c, out);
+    platform::AppendUtf8(out, c);
   }
 }
 

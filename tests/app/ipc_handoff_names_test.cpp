@@ -17,10 +17,12 @@
 #include "platform/exclusive_file.h"
 #include "platform/recording_message_sink.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::WaitFor;
 using testing_support::ReadFileBytes;
 
 // Writes the content as a sender does, in one exclusive step, so the listener never reads half of it.
@@ -47,17 +49,6 @@ class RecordingWindow : public IpcHandOffTarget {
   mutable std::mutex mutex_;
   std::vector<std::vector<std::wstring>> handOffs_;
 };
-
-// Waits (generously: the machine may be busy) until condition holds; true when it did.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + 60s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class IpcHandOffNamesTest : public testing::Test {
  protected:

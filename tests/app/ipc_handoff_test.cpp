@@ -18,11 +18,13 @@
 #include "platform/recording_message_sink.h"
 #include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::WaitFor;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
@@ -60,20 +62,6 @@ class FakeWindow : public IpcHandOffTarget {
 };
 
 std::string Native(const std::wstring& path) { return core::NativePath(path); }
-
-// For anything that must happen: a hang, not a slow answer, however busy the machine.
-constexpr std::chrono::milliseconds kBound = 120s;
-
-// Waits up to limit for condition; true when it held in time.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = kBound) {
-  const auto end = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 bool FileExists(const std::string& path) {
   struct stat st {};

@@ -12,27 +12,19 @@
 
 #include "tests/support/background_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::WaitFor;
 using testing_support::BackgroundProgram;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
 const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 TEST(TerminationSignalProcessTest, SigtermAndSighupEndTheProgramAsFileExitDoes) {
   for (const int signal : {SIGTERM, SIGHUP}) {
