@@ -18,6 +18,7 @@
 #include <array>
 
 #include "app/calc_detail_dialog.h"
+#include "app/calc_record_saving.h"
 #include "app/dialog_placement.h"
 #include "app/group_box.h"
 #include "app/output_tree.h"
@@ -27,7 +28,6 @@
 #include "calc/operation_catalogue.h"
 #include "calc/parameter_string.h"
 #include "core/calc_dataset.h"
-#include "core/calc_record_store.h"
 #include "core/display_dataset.h"
 #include "core/localized_string.h"
 #include "core/utilities.h"
@@ -628,7 +628,7 @@ void CSGCalculationDlg::OnSaveFavorite() {
     }
     if (FavoritesPackageSelected()) m_operationCombo->addItem(text);
   }
-  core::SaveCalcRecordNow();
+  SaveCalcRecordOrTell();
   UpdateControls(false, false);
 }
 
@@ -639,7 +639,7 @@ void CSGCalculationDlg::OnDeleteFavorite() {
   if (existing == favorites.end()) return;
   const int at = static_cast<int>(existing - favorites.begin());
   favorites.erase(existing);
-  core::SaveCalcRecordNow();
+  SaveCalcRecordOrTell();
   {
     const QString typed = m_favoriteCombo->currentText();
     m_favoriteCombo->removeItem(at);

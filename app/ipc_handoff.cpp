@@ -191,7 +191,9 @@ struct Listener {
       // An empty file answered for the first time held nothing that a writer is waiting behind.
       if (content.empty()) return false;
       if (tooLong) {
-        core::Log("seriograph:ipc:message:too:long", core::LOG_WARNING)
+        // A log line only: a box would hold the listener, and every hand-off behind it, until
+        // someone closes it.
+        core::Log("seriograph:ipc:message:too:long", core::LOG_NORMAL)
             << "A hand-off message longer than " << LongestIpcMessage()
             << " bytes, more than a command line can hold, was refused." << std::endl;
         return true;

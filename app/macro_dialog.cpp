@@ -9,11 +9,11 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/calc_record_saving.h"
 #include "app/dialog_placement.h"
 #include "app/group_box.h"
 #include "app/text_fit.h"
 #include "core/calc_dataset.h"
-#include "core/calc_record_store.h"
 #include "core/localized_string.h"
 
 namespace {
@@ -254,7 +254,7 @@ void CSGProcedureDialog::OnSaveMacro() {
   for (const MacroListRow& row : m_rows) m_macroSteps.push_back(RowToStep(row, m_tables));
   std::vector<core::SGProcedureStep> copy = m_macroSteps;
   core::GetCalcDataset().SetMacroSteps(m_slotCombo->currentIndex(), copy);
-  core::SaveCalcRecordNow();
+  SaveCalcRecordOrTell();
   UpdateControls();
 }
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/calc_record_saving.h"
 #include "app/text_fit.h"
 #include "app/ui_services.h"
 #include "calc/operation_catalogue.h"
-#include "core/calc_record_store.h"
 #include "core/favorites_file.h"
 #include "core/localized_string.h"
 #include "core/log.h"
@@ -63,7 +63,7 @@ void CSGManageFavoritesDialog::ImportFavorites(core::FavoritesReadMode mode) {
   calc::InstallOperationIdMapping();
   switch (core::ReadFavoritesFile(*path, mode)) {
     case core::FavoritesFileResult::kRead:
-      core::SaveCalcRecordNow();
+      SaveCalcRecordOrTell(m_ui);
       break;
     case core::FavoritesFileResult::kNotOpened:
       m_ui.ShowMessage(kCaption, core::LoadLocalizedString(core::kFileAccessFailedStringId), UiMessageKind::Warning);

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "core/calc_dataset.h"
 #include "core/calc_record_store.h"
 #include "core/favorites_file.h"
+#include "core/localized_string.h"
 #include "tests/app/main_window_test_support.h"
 
 namespace {
@@ -153,6 +155,25 @@ TEST_F(CalcRecordSavingTest, EachSavedChangeIsOnDiskAtOnceBesideWhatAnotherInsta
                 core::GetCalcDataset().GetMacroSlots()[static_cast<size_t>(c.slot)]);
       EXPECT_FALSE(stored.GetMacroSlots()[static_cast<size_t>(c.slot)].empty());
     }
+  }
+
+  // A record that cannot be written (a folder stands in its place, whoever runs the test): the
+  // change the user just saved would stay in this run only, so each save says so at once.
+  const std::string blocked = temp_ / "Blocked.dat";
+  std::filesystem::create_directories(blocked);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("unwritable: ") + c.what);
+    Prepare();
+    core::SetCalcRecordFile(Wide(blocked));
+    ui_.records.clear();
+    c.act(ui_);
+    ProcessEvents();
+    int shown = 0;
+    for (const auto& record : ui_.records)
+      if (record.call == RecordingUiServices::Call::Message &&
+          record.text == core::LoadLocalizedString(core::kFileAccessFailedStringId))
+        ++shown;
+    EXPECT_EQ(shown, 1);
   }
 }
 

@@ -95,10 +95,6 @@ TEST_F(IpcHandOffNamesTest, AMessageLongerThanACommandLineIsRefused) {
   while (message.size() <= LongestIpcMessage()) message += "\r\n";
   WriteAsASender(path_, message);
   EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path_) == "0"; })) << "answered like any other content";
-  EXPECT_TRUE(WaitFor([&] { return !sink.Messages().empty(); }));
-  platform::SetMessageSink(nullptr);
-  ASSERT_EQ(sink.Messages().size(), 1u);
-  EXPECT_EQ(sink.Messages()[0].instruction, L"Warning: seriograph:ipc:message:too:long");
   EXPECT_TRUE(window_.HandOffs().empty());
 
   // A message of exactly the longest size is still read.
@@ -108,6 +104,10 @@ TEST_F(IpcHandOffNamesTest, AMessageLongerThanACommandLineIsRefused) {
   WriteAsASender(path_, longest);
   ASSERT_TRUE(WaitFor([&] { return !window_.HandOffs().empty(); }));
   EXPECT_EQ(window_.HandOffs().front().size(), 1u);
+  // The refusal was a log line, no box: a box would have held the listener, and every hand-off
+  // behind it, until someone closed it.
+  platform::SetMessageSink(nullptr);
+  EXPECT_TRUE(sink.Messages().empty());
 }
 
 }  // namespace
