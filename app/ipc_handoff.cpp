@@ -174,6 +174,9 @@ struct Listener {
     std::optional<IpcMessage> message;
     {
       platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
+      // A file that another step holds longer than the wait (a busy machine) is read at the next
+      // poll; only a file that cannot be opened or read is a failure worth a word.
+      if (step.Error() == ETIMEDOUT) return false;
       std::string content;
       if (!step.IsLocked() || !step.Read(content, LongestIpcMessage())) {
         WriteFailed();
@@ -262,6 +265,8 @@ bool PrepareIpcFolder() { return CheckIpcFolder(FolderUse::Warn); }
 
 IpcWriteResult WriteIpcFile(const std::wstring& path, const std::string& text) {
   platform::ExclusiveFileStep step(NativeIpcPath(path), kLockTimeout);
+  // Held by another step beyond the wait: busy, as with an unread message, not unwritable.
+  if (step.Error() == ETIMEDOUT) return IpcWriteResult::Occupied;
   std::string content;
   if (!step.IsLocked() || !step.Read(content, LongestIpcMessage())) {
     WarnUnwritable(path);

@@ -58,8 +58,9 @@ bool PrepareIpcFolder();
 
 enum class IpcWriteResult { Written, Occupied, Failed };
 // One exclusive step: writes text when the file holds nothing, "0" or "1" (nothing unread is
-// overwritten). Failed when the file cannot be opened or locked within 500 ms, with the warning
-// "IPC file could not be created at <path>" under "seriograph:ipc:polling:file".
+// overwritten). Occupied also when another step holds the file beyond 500 ms (a busy machine);
+// Failed when the file cannot be opened or read, with the warning "IPC file could not be created
+// at <path>" under "seriograph:ipc:polling:file".
 IpcWriteResult WriteIpcFile(const std::wstring& path, const std::string& text);
 
 // True when a running instance listens for this IPC id. A probe that finds no listener at once

@@ -1,6 +1,6 @@
 // A file name reaches the listener exactly as the sender was given it, or, where a message line
-// cannot carry it, is not handed off at all (the sender then opens its files itself); and the
-// listener reads no more than a command line can hold.
+// cannot carry it, is not handed off at all (the sender then opens its files itself); the
+// listener reads no more than a command line can hold; and a busy file is no failure.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -106,6 +106,23 @@ TEST_F(IpcHandOffNamesTest, AMessageLongerThanACommandLineIsRefused) {
   EXPECT_EQ(window_.HandOffs().front().size(), 1u);
   // The refusal was a log line, no box: a box would have held the listener, and every hand-off
   // behind it, until someone closed it.
+  platform::SetMessageSink(nullptr);
+  EXPECT_TRUE(sink.Messages().empty());
+}
+
+// Another step that holds the file beyond the wait (a busy machine) makes it busy, not unwritable:
+// neither the writer nor the listener, which polls meanwhile, shows the warning about a file that
+// could not be created.
+TEST_F(IpcHandOffNamesTest, AFileHeldBeyondTheWaitIsBusyNotUnwritable) {
+  platform::RecordingMessageSink sink;
+  platform::SetMessageSink(&sink);
+  {
+    platform::ExclusiveFileStep holder(path_, std::chrono::milliseconds(-1));
+    ASSERT_TRUE(holder.IsLocked());
+    EXPECT_EQ(WriteIpcFile(GetIpcFilePath(id_), "1"), IpcWriteResult::Occupied);
+  }
+  ASSERT_TRUE(SendFilesToIpcListener({L"/d/later.txt"}, false, id_));
+  ASSERT_TRUE(WaitFor([&] { return !window_.HandOffs().empty(); }));
   platform::SetMessageSink(nullptr);
   EXPECT_TRUE(sink.Messages().empty());
 }
