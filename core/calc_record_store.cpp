@@ -51,10 +51,8 @@ void SetCalcRecordFile(const std::wstring& path) { CalcRecordFile() = path; }
 bool SaveCalcRecordNow() {
   const std::wstring& path = CalcRecordFile();
   if (path.empty()) return true;
-  if (SaveCalcRecordChanges(GetCalcDataset(), path)) return true;
-  Log("settings:calc:save:failed", LOG_NORMAL)
-      << "Failed to save the calculation settings to \"" << SettingsNativePath(path) << "\"" << std::endl;
-  return false;
+  // A failed write is logged, with its cause, by the record's own save.
+  return SaveCalcRecordChanges(GetCalcDataset(), path);
 }
 
 }  // namespace core

@@ -25,10 +25,6 @@ struct DataFileNotices {
   // a load failure of its own (DataFileFailure::kCompressedMat).
   std::vector<std::string> skippedCompressedVariables;
   std::vector<MatMatrixVariable> matrixVariables;
-
-  bool empty() const {
-    return csvSeparator == 0 && skippedCompressedVariables.empty() && matrixVariables.empty();
-  }
 };
 
 // The warnings' log keys. The separator keeps the key that the first of its cases (",") had.

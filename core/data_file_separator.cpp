@@ -26,11 +26,20 @@ std::pair<size_t, size_t> MostFrequent(const std::map<size_t, size_t>& counts) {
 
 void SeparatorTally::Add(std::string_view line) {
   ++lines_;
-  ++tab_[CellCount(line, '\t')];
-  ++comma_[CellCount(line, ',')];
+  const size_t tabCells = CellCount(line, '\t');
+  const size_t commaCells = CellCount(line, ',');
+  ++tab_[tabCells];
+  ++comma_[commaCells];
+  if (tabCells < 2 && commaCells < 2) ++undivided_;
+}
+
+bool SeparatorTally::Settled(size_t totalLines) {
+  if (undivided_ * 2 >= totalLines) settled_ = true;
+  return settled_;
 }
 
 bool SeparatorTally::Found(char& separator, size_t& cells) const {
+  if (settled_) return false;
   const auto tab = MostFrequent(tab_);
   const auto comma = MostFrequent(comma_);
   const bool tabWins = tab.second >= comma.second;

@@ -15,12 +15,18 @@ class SeparatorTally {
   void Add(std::string_view line);
   // The separator and its cells per line; false when none divides most lines alike.
   bool Found(char& separator, size_t& cells) const;
+  // True once the lines that neither separator divides are half of the file's totalLines: no
+  // separator can then divide most of them alike, and the rest of a long one-column file need not
+  // be scanned (Found is false from then on).
+  bool Settled(size_t totalLines);
 
  private:
   // Lines by their number of cells, per separator.
   std::map<size_t, size_t> tab_;
   std::map<size_t, size_t> comma_;
   size_t lines_ = 0;
+  size_t undivided_ = 0;  // lines that neither separator makes two cells or more of
+  bool settled_ = false;
 };
 
 }  // namespace core

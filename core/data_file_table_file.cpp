@@ -151,7 +151,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
     const size_t skip = line < layout.firstData ? std::min(layout.firstData - line, chunk.size()) : 0;
     const size_t row = line + skip - layout.firstData;
     if (csv) {
-      if (tallySeparators)
+      if (tallySeparators && !tally.Settled(lineCount))
         for (const std::string_view l : chunk) tally.Add(l);
       ParseCsvRows(chunk.data() + skip, chunk.size() - skip, row, columns, columnKinds);
     } else {

@@ -125,8 +125,8 @@ class MatV5Reader {
     ended_ = true;
   }
 
-  void LogInvalidHeader() {
-    Log("load:matv5:invalid", LOG_ERROR)
+  void LogInvalidHeader(eLogLevel level = LOG_ERROR) {
+    Log("load:matv5:invalid", level)
         << "Invalid block header encountered in MATv5 file " << path_ << ", trying to skip" << std::endl;
   }
 
@@ -473,8 +473,7 @@ class MatV5Reader {
     if (tag.type == miCOMPRESSED && !tag.small) {
       // Not read, by design; the user is told by the caller, naming the variables, so this line
       // is for the log only.
-      Log("load:matv5:invalid", LOG_NORMAL)
-          << "Invalid block header encountered in MATv5 file " << path_ << ", trying to skip" << std::endl;
+      LogInvalidHeader(LOG_NORMAL);
       ++data_.compressedElements;
       data_.compressedNames.push_back(PeekCompressedName(tag));
     } else {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/data_file_failure.h"
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/utilities.h"
@@ -13,21 +14,6 @@ namespace tab {
 namespace {
 
 constexpr int kStringFolderUnreadable = 9141;
-
-// Both placeholders in one pass, so that a "%s" inside the folder's name stays as it is.
-std::wstring FillTwoPlaceholders(const std::wstring& format, const std::wstring& first, const std::wstring& second) {
-  std::wstring out;
-  int filled = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (filled < 2 && format.compare(i, 2, L"%s") == 0) {
-      out += filled++ == 0 ? first : second;
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -60,8 +46,8 @@ FolderListing ListFolderFiles(const std::wstring& path) {
 }
 
 std::wstring FolderUnreadableMessage(const std::wstring& folder, int errorNumber) {
-  return FillTwoPlaceholders(core::LoadLocalizedString(kStringFolderUnreadable), folder,
-                             platform::DecodeNarrowText(core::ErrorText(errorNumber)));
+  return core::FillPlaceholders(core::LoadLocalizedString(kStringFolderUnreadable),
+                                {folder, platform::DecodeNarrowText(core::ErrorText(errorNumber))});
 }
 
 void WarnFolderUnreadable(const std::wstring& folder, int errorNumber) {

@@ -409,18 +409,31 @@ std::array<int, tab::kSeriesListColumnCount> SGSeriesListControl::SharedColumnWi
   return widths;
 }
 
+bool SGSeriesListControl::SameSharedInput(int width, const std::array<bool, tab::kSeriesListColumnCount>& hidden) const {
+  if (m_lastShared.width != width || m_lastShared.hidden != hidden ||
+      m_lastShared.texts.size() != m_model.m_seriesList.size())
+    return false;
+  for (size_t r = 0; r < m_lastShared.texts.size(); ++r) {
+    const auto& last = m_lastShared.texts[r];
+    for (size_t c = 0; c < last.size(); ++c)
+      if (last[c] != m_model.m_seriesList[r].texts[tab::eColumnName + c]) return false;
+  }
+  return true;
+}
+
 void SGSeriesListControl::ShareColumnWidths() {
   if (!m_sharedWidths || m_settingWidths) return;
   std::array<bool, tab::kSeriesListColumnCount> hidden{};
   for (int c = 0; c < tab::kSeriesListColumnCount; ++c) hidden[static_cast<size_t>(c)] = m_header->isSectionHidden(c);
-  // Painting asks for this often; the texts are measured again only when something changed.
+  // Painting (every mouse move over the plot) asks for this: the texts are compared where they
+  // stand, and copied and measured again only when something changed.
+  if (SameSharedInput(viewport()->width(), hidden)) return;
   SharedInput input{viewport()->width(), hidden, {}};
   input.texts.reserve(m_model.m_seriesList.size());
   for (const tab::SeriesListRow& row : m_model.m_seriesList) {
     auto& texts = input.texts.emplace_back();
     for (size_t c = 0; c < texts.size(); ++c) texts[c] = row.texts[tab::eColumnName + c];
   }
-  if (input == m_lastShared) return;
   m_lastShared = std::move(input);
   const int checkWidth = DefaultColumnWidth(tab::eColumnCheck, 0);
   const auto widths = SharedColumnWidths(viewport()->width(), checkWidth, hidden);

@@ -155,8 +155,9 @@ class SGSeriesListControl : public QTreeView {
     int width = -1;
     std::array<bool, tab::kSeriesListColumnCount> hidden{};
     std::vector<std::array<std::wstring, tab::eColumnStdDev - tab::eColumnName + 1>> texts;
-    bool operator==(const SharedInput&) const = default;
   };
+  // Whether the width, the hidden columns and the texts are those the widths were last shared for.
+  bool SameSharedInput(int width, const std::array<bool, tab::kSeriesListColumnCount>& hidden) const;
   SharedInput m_lastShared;
 };
 
