@@ -59,7 +59,10 @@ bool ReadUtf16Table(int fd, Utf16Order order, bool csv, std::vector<std::vector<
                     std::vector<std::wstring>& labels, std::vector<int>& kinds, int64_t& endPosition,
                     bool wholeLinesOnly, SeparatorTally& tally) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
+  // The raw bytes and their UTF-8 form (up to 1.5 times as long) are held at once; a size taken
+  // from the file is checked before anything is allocated.
+  if (::fstat(fd, &info) != 0 || info.st_size < 0 || !FitsInMemory(static_cast<uint64_t>(info.st_size) / 2 * 5))
+    return false;
   std::string raw(static_cast<size_t>(info.st_size), '\0');
   size_t got = 0;
   while (got < raw.size()) {
