@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <iostream>
 
@@ -20,7 +19,7 @@
 #include "platform/recording_message_sink.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
-#include "tests/support/run_program.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -182,15 +181,11 @@ TEST_F(MainWindowLoadFailureTest, FoldersThatCannotBeReadAreNamedWithTheirCause)
 
 TEST_F(MainWindowLoadFailureTest, FolderWithoutReadPermissionAsAnotherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "checked by the test above in this run";
-  if (access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "no runuser to become another user";
-  char self[PATH_MAX] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const testing_support::ProgramResult run = testing_support::RunProgram(
-      "/usr/sbin/runuser",
-      {"-u", "nobody", "--", self, "--gtest_filter=MainWindowLoadFailureTest.FoldersThatCannotBeReadAreNamedWithTheirCause"},
-      {{"QT_QPA_PLATFORM", "offscreen"}}, 300);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("mode 0311 checked as user 65534"), std::string::npos) << run.output;
+  const testing_support::OrdinaryUserRun run = testing_support::RunTestAsOrdinaryUser(
+      "MainWindowLoadFailureTest.FoldersThatCannotBeReadAreNamedWithTheirCause");
+  if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+  EXPECT_TRUE(run.childPassed) << run.childOutput;
+  EXPECT_NE(run.childOutput.find("mode 0311 checked as user 65534"), std::string::npos) << run.childOutput;
 }
 
 }  // namespace

@@ -19,18 +19,23 @@ std::string OwnProgram() {
 }  // namespace
 
 OrdinaryUserRun RunCurrentTestAsOrdinaryUser() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (!test && ::geteuid() == 0) return {false, "the test program cannot be found to run again", "", false};
+  return RunTestAsOrdinaryUser(test ? std::string(test->test_suite_name()) + "." + test->name() : std::string());
+}
+
+OrdinaryUserRun RunTestAsOrdinaryUser(const std::string& testName) {
   OrdinaryUserRun run;
   if (::geteuid() != 0) {
     run.runHere = true;
     return run;
   }
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   const std::string program = OwnProgram();
-  if (!test || program.empty()) {
+  if (program.empty()) {
     run.skipReason = "the test program cannot be found to run again";
     return run;
   }
-  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  const std::string filter = "--gtest_filter=" + testName;
   const std::string uid = std::to_string(kOrdinaryUserId);
   std::string tool;
   std::vector<std::string> arguments;

@@ -22,6 +22,8 @@ struct OrdinaryUserRun {
 
 // Under root: runs the current test as nobody (setpriv, else runuser) and reports how it went.
 OrdinaryUserRun RunCurrentTestAsOrdinaryUser();
+// The same for another test of this program ("Suite.Name").
+OrdinaryUserRun RunTestAsOrdinaryUser(const std::string& testName);
 
 // The uid a forked child takes to act as an ordinary user (nobody).
 constexpr unsigned kOrdinaryUserId = 65534;
