@@ -38,6 +38,7 @@ int LockExclusively(int fd, std::chrono::milliseconds timeout) {
 }
 
 ExclusiveFileStep::ExclusiveFileStep(const std::string& path, std::chrono::milliseconds timeout) : path_(path) {
+  const bool unlimited = timeout.count() < 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     fd_ = OpenShared(path_);
@@ -45,9 +46,12 @@ ExclusiveFileStep::ExclusiveFileStep(const std::string& path, std::chrono::milli
       error_ = errno;
       return;
     }
+    // A negative timeout waits without limit; a deadline taken from it lies in the past.
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    error_ = LockExclusively(fd_, std::max(left, std::chrono::milliseconds(0)));
+        unlimited ? timeout
+                  : std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+                             std::chrono::milliseconds(0));
+    error_ = LockExclusively(fd_, left);
     struct stat st {};
     if (error_ == 0 && fstat(fd_, &st) != 0) error_ = errno;
     if (error_ != 0) {
@@ -59,7 +63,7 @@ ExclusiveFileStep::ExclusiveFileStep(const std::string& path, std::chrono::milli
     // Unlinked while we waited: the name now belongs to a new file (or to none).
     ::close(fd_);
     fd_ = -1;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (!unlimited && std::chrono::steady_clock::now() >= deadline) {
       error_ = ETIMEDOUT;
       return;
     }

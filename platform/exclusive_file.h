@@ -14,7 +14,8 @@ namespace platform {
 int LockExclusively(int fd, std::chrono::milliseconds timeout);
 
 // Opens path (read-write, created with mode 0600, never through a symbolic link, not inherited by
-// child processes) and holds an exclusive flock on it until destroyed. A file that was unlinked
+// child processes) and holds an exclusive flock on it until destroyed, waiting at most timeout for
+// it (a negative timeout waits without limit). A file that was unlinked
 // while we waited for its lock is opened anew, so a step never works on a file nobody else sees.
 class ExclusiveFileStep {
  public:

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "tests/support/temp_folder.h"
@@ -63,6 +64,22 @@ TEST(ExclusiveFileStep, WaitsForAnotherStepOnlyAsLongAsAllowed) {
   std::string content;
   EXPECT_FALSE(waiter.Read(content));
   EXPECT_FALSE(waiter.Replace("1"));
+}
+
+// A negative timeout waits as long as the holder keeps its lock, rather than trying only once.
+TEST(ExclusiveFileStep, NegativeTimeoutWaitsUntilTheHolderLetsGo) {
+  TempFolder temp;
+  const std::string path = temp / "f.dat";
+  auto holder = std::make_unique<platform::ExclusiveFileStep>(path, 500ms);
+  ASSERT_TRUE(holder->IsLocked());
+  int error = -1;
+  std::thread waiter([&] { error = platform::ExclusiveFileStep(path, std::chrono::milliseconds(-1)).Error(); });
+  // Let go only once the waiter has the file open, i.e. is waiting for the lock.
+  const auto end = std::chrono::steady_clock::now() + 120s;
+  while (OpenDescriptorsOf(path) < 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  holder.reset();
+  waiter.join();
+  EXPECT_EQ(error, 0);
 }
 
 TEST(ExclusiveFileStep, FileRemovedWhileWaitingIsOpenedAnew) {
