@@ -38,15 +38,16 @@ int LockExclusively(int fd, std::chrono::milliseconds timeout) {
 }
 
 ExclusiveFileStep::ExclusiveFileStep(const std::string& path, std::chrono::milliseconds timeout) : path_(path) {
+  // A negative timeout waits without limit, so it has no deadline.
   const bool unlimited = timeout.count() < 0;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline =
+      unlimited ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + timeout;
   for (;;) {
     fd_ = OpenShared(path_);
     if (fd_ < 0) {
       error_ = errno;
       return;
     }
-    // A negative timeout waits without limit; a deadline taken from it lies in the past.
     const auto left =
         unlimited ? timeout
                   : std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
@@ -63,7 +64,7 @@ ExclusiveFileStep::ExclusiveFileStep(const std::string& path, std::chrono::milli
     // Unlinked while we waited: the name now belongs to a new file (or to none).
     ::close(fd_);
     fd_ = -1;
-    if (!unlimited && std::chrono::steady_clock::now() >= deadline) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       error_ = ETIMEDOUT;
       return;
     }

@@ -92,15 +92,13 @@ TEST_F(IpcProcessTest, LaterInstancesHandTheirFilesToTheListenerAndEnd) {
   EXPECT_EQ(sent.exitCode, 0) << sent.output;
   EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {"a.txt", "b.txt"}); }, kBound));
 
-  std::vector<std::future<testing_support::ProgramResult>> senders;
-  for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
-    senders.push_back(std::async(std::launch::async, [this, file] { return Send({file}); }));
-  for (auto& sender : senders) {
-    const auto result = sender.get();
+  // One after another: instances started together may, on a busy machine, outlast the protocol's
+  // fixed waits and keep their files (the twenty-instance test below allows for that).
+  for (const char* file : {"c1.txt", "c2.txt", "c3.txt"}) {
+    const auto result = Send({file});
     EXPECT_EQ(result.exitCode, 0) << result.output;
-  }
-  for (const char* file : {"c1.txt", "c2.txt", "c3.txt"})
     EXPECT_TRUE(WaitFor([&] { return HandOffLogged(listenerPid, {file}); }, kBound)) << file;
+  }
   EXPECT_TRUE(listener->Running());
 }
 

@@ -259,8 +259,12 @@ TEST_F(IpcHandOffTest, UnwritableFileWarnsOnceUntilAWriteSucceeds) {
   EXPECT_EQ(sink.Messages().size(), 1u);
   rmdir(Native(path_).c_str());
   EXPECT_TRUE(WaitFor([&] { return Content() == "0"; }));
-  unlink(Native(path_).c_str());
-  ASSERT_EQ(mkdir(Native(path_).c_str(), 0700), 0);
+  // The listener's next poll may create the file again between the two steps: try until the
+  // folder is in place.
+  ASSERT_TRUE(WaitFor([&] {
+    unlink(Native(path_).c_str());
+    return mkdir(Native(path_).c_str(), 0700) == 0;
+  }));
   EXPECT_TRUE(WaitFor([&] { return sink.Messages().size() == 2; }));
   StopIpcListener();
   rmdir(Native(path_).c_str());

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -72,11 +73,12 @@ TEST(ExclusiveFileStep, NegativeTimeoutWaitsUntilTheHolderLetsGo) {
   const std::string path = temp / "f.dat";
   auto holder = std::make_unique<platform::ExclusiveFileStep>(path, 500ms);
   ASSERT_TRUE(holder->IsLocked());
-  int error = -1;
+  std::atomic<int> error = -1;
   std::thread waiter([&] { error = platform::ExclusiveFileStep(path, std::chrono::milliseconds(-1)).Error(); });
-  // Let go only once the waiter has the file open, i.e. is waiting for the lock.
+  // Let go only once the waiter has the file open, i.e. is waiting for the lock (or has given up).
   const auto end = std::chrono::steady_clock::now() + 120s;
-  while (OpenDescriptorsOf(path) < 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  while (OpenDescriptorsOf(path) < 2 && error == -1 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
   holder.reset();
   waiter.join();
   EXPECT_EQ(error, 0);
