@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import EDIT_BUTTON_ROW_1, STARTED, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
+from smoke_check import BOUND, EDIT_BUTTON_ROW_1, STARTED, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
 from dialog_check import calc_settings, keys, type_text  # noqa: E402
 
 
@@ -113,10 +113,10 @@ class Instance(Session):
     def end(self, sig):
         os.kill(self.pid, sig)
         try:
-            code = self.process.wait(timeout=20)
+            code = self.process.wait(timeout=BOUND)
         except subprocess.TimeoutExpired:
             self.process.kill()
-            sys.exit(f"the program did not end within 20 s after signal {sig}")
+            sys.exit(f"the program did not end within {BOUND:.0f} s after signal {sig}")
         return code
 
     def show_favorites(self, shots, name):

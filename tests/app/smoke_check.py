@@ -448,8 +448,9 @@ def main():
         check(time.monotonic() - start < BOUND, "ended within the bound")
         check(app.process.poll() is not None, "no process left")
         # Nothing but the sessions and exports beside them (Qt's file dialogs keep their state in
-        # .config): no temporary file of a write that was left behind.
-        left = sorted(set(os.listdir(home)) - {".config"})
+        # .config; fontconfig or the GL driver may keep caches in .cache): no temporary file of a
+        # write that was left behind.
+        left = sorted(set(os.listdir(home)) - {".config", ".cache"})
         check(left == sorted(["appdata", "docs", "first.sgs", "redone.sgs", "undone.sgs", "view.mat", "view.txt",
                               os.path.basename(pdf_path)]), f"files beside the sessions and exports: {left}")
         settings = os.path.join(home, "appdata", "Seriograph")

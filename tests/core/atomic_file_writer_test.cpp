@@ -194,6 +194,9 @@ TEST(AtomicFileWriterTest, TargetsTheUserMayNotWriteAreRefused) {
   const std::string openFile = folder / "open.bin";
   const std::string link = folder / "link.bin";
   ASSERT_EQ(::symlink("protected.bin", link.c_str()), 0);
+  // A temporary folder inside a private one (TMPDIR under a 0700 folder) is out of the user's reach.
+  const int reach = AsOrdinaryUser([&] { return ::access(folder.path().c_str(), W_OK | X_OK) == 0 ? 0 : errno; });
+  if (reach != 0) GTEST_SKIP() << "an ordinary user cannot act in the temporary folder here";
   for (const Writer writer : kWriters) {
     SCOPED_TRACE(NameOf(writer));
     std::filesystem::remove(protectedFile);

@@ -115,8 +115,8 @@ TEST_F(LogTest, StartLineAndLineLayout) {
     debug |= std::regex_match(line, std::regex(kStamp + " " + tid + "debug:file:              dbg"));
   }
   EXPECT_TRUE(plain && warned && debug) << LogFile();
-  // The thread id is right-aligned in five places.
-  EXPECT_TRUE(std::regex_search(lines[1], std::regex("^" + kStamp + " [ \\d]{5} ")));
+  // The thread id is right-aligned in five places, or written whole where it is longer.
+  EXPECT_TRUE(std::regex_search(lines[1], std::regex("^" + kStamp + " ( {4}\\d| {3}\\d{2}| {2}\\d{3}| \\d{4}|\\d{5,}) ")));
 }
 
 TEST_F(LogTest, FilteredLineProducesNothing) {

@@ -28,6 +28,7 @@
 #include "tab/widgets/series_list_control.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 #include "tests/widgets/widget_test_support.h"
 
 namespace {
@@ -549,7 +550,7 @@ TEST_F(TabDialogTest, ChangedGridSectionsRepaintThePlotAtOnce) {
     core::GetDisplayDataset().Fire(core::eCallbackOptionChanged, option);
     QElapsedTimer waited;
     waited.start();
-    while (counter.paints == 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (counter.paints == 0 && waited.elapsed() < testing_support::kHangBound.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GT(counter.paints, 0);
   }
 }
