@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 import numpy as np
 import scipy.io
@@ -470,7 +471,9 @@ def main():
               "the MAT export holds the sample with its step")
         # The PDF: its title, the overview's heading and the step's name, in the program's language
         # (German).
-        printed = subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True, text=True, timeout=60).stdout
+        # Compatibility forms folded: a font may set "fi" as one ligature glyph.
+        printed = unicodedata.normalize("NFKC", subprocess.run(["pdftotext", pdf_path, "-"], capture_output=True,
+                                                               text=True, timeout=60).stdout)
         for expected_text in (TITLE, "\u00dcbersicht", "Gleitender Mittelwert (gleichgewichtet)"):
             check(expected_text in printed, f"{expected_text!r} in the PDF")
 
