@@ -255,12 +255,16 @@ TEST_F(BatchHostileInputTest, TerminationDuringALargeWriteLeavesNoFile) {
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
   }
-  EXPECT_TRUE(writing);
+  // A program that ended before this process looked (a busy machine) must have written it whole.
+  EXPECT_TRUE(writing || ended);
   EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == kBatchSucceeded) ||
               (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
       << status;
   // The signal may come just after the rename: then the output is there, and complete.
   std::set<std::string> names = FolderNames(temp_.path());
+  if (ended) {
+    EXPECT_EQ(names.count("o.bin"), 1u) << "the program ended by itself without its output";
+  }
   if (names.erase("o.bin")) {
     struct stat written {};
     ASSERT_EQ(stat(output.c_str(), &written), 0);

@@ -1,12 +1,15 @@
 // Every dialog of the program, in English and in German, holds its title and its texts whole at
-// the default font: no label, button, group or column heading, read-only explanatory box or grid
+// the desktop's default font (DejaVu Sans, 9 points): no label, button, group or column heading, read-only explanatory box or grid
 // row name is wider than its place, and no title is wider than its window's title bar. German
 // texts are longer than the English ones; where a German form is missing the English one shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,8 +121,13 @@ class DialogTextsFitTest : public main_window_testing::MainWindowTest, public te
     MainWindowTest::SetUp();
     core::SetCurrentLanguage(GetParam());
     core::GetCalcDataset().GetFavorites() = {{{}, L"Smooth"}};
+    // The desktop's default font, named, so that other installed fonts do not change the widths.
+    previousFont_ = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    ASSERT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans")) << "fonts-dejavu-core missing";
   }
   void TearDown() override {
+    QApplication::setFont(previousFont_);
     core::GetCalcDataset().GetFavorites().clear();
     MainWindowTest::TearDown();
   }
@@ -130,6 +138,8 @@ class DialogTextsFitTest : public main_window_testing::MainWindowTest, public te
     for (const std::string& c : CutTexts(dialog)) ADD_FAILURE() << name << ": " << c;
     dialog.hide();
   }
+
+  QFont previousFont_;
 };
 
 TEST_P(DialogTextsFitTest, SimpleDialogs) {

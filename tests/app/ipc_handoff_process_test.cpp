@@ -130,7 +130,7 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
     platform::ExclusiveFileStep answer(IpcFile(), kBound);
     ASSERT_TRUE(answer.Replace("0"));
   }
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).find("a.txt") != std::string::npos; }, kBound));
+  // The message stands in the file only for the sender's wait; its taking back leaves the file empty.
   EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()).empty(); }, kBound));
   // Its own window has opened the file (and entered it into the recent list) and keeps running.
   const std::string settings = temp_ / "app/Seriograph/SeriographDisplay.dat";

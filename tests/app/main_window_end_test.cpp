@@ -9,6 +9,7 @@
 #include "app/rename_tab_dialog.h"
 #include "core/option_table.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(MainWindowEndTest, EndAsExitCancelsAnOpenDialogAndClosesWithoutTheQuestio
   });
   window.OnRenameTab();  // its dialog runs modally until the end cancels it
   EXPECT_TRUE(dialogSeen);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + testing_support::kHangBound;
   while (window.isVisible() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(ui_.Calls(Call::Question).empty());

@@ -194,11 +194,32 @@ class Session:
         """Types a path into the file dialog that the last command opened (after the question that
         it may ask first)."""
         dialog = self.wait_answering("a file dialog", lambda: [w for w in windows() if w[0] != self.main[0]
-                                                               and w not in self.questions()])
-        xdotool("windowfocus", "--sync", dialog[0][0])
-        xdotool("type", "--delay", "5", path)
-        xdotool("key", "Return")
-        wait_for("the file dialog to close", lambda: len(windows()) == 1)
+                                                               and w not in self.questions()])[0]
+        # Qt's file dialog fills its list and its completer from a thread of its own; on a busy
+        # machine the name can be taken with another text, and Qt answers with a box of its own.
+        # That box is closed and the name typed again, as a user would.
+        deadline = time.monotonic() + BOUND
+        while time.monotonic() < deadline:
+            xdotool("windowfocus", "--sync", dialog[0])
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "5", path)
+            xdotool("key", "Return")
+            boxes = wait_for("the file dialog to close or a box of Qt's", lambda: self.file_dialog_boxes(dialog))
+            if boxes == "closed":
+                wait_for("the file dialog to close", lambda: len(windows()) == 1)
+                return
+            xdotool("windowfocus", "--sync", boxes[0][0])
+            xdotool("key", "Return")
+            self.wait_closed("Qt's box", boxes[0])
+        sys.exit(f"smoke: the file dialog did not take {path}; windows: {windows()}")
+
+    @staticmethod
+    def file_dialog_boxes(dialog):
+        """The word "closed" once the file dialog has gone, else the boxes it shows (they carry its title)."""
+        now = windows()
+        if dialog[0] not in {w[0] for w in now}:
+            return "closed"
+        return [w for w in now if w[0] != dialog[0] and w[1] == dialog[1]]
 
     def add_moving_average(self):
         """Row 1's edit button opens the calculation dialog on its name edit. Tab order there: name,

@@ -40,12 +40,12 @@ TEST(TerminationSignalProcessTest, SigtermAndSighupEndTheProgramAsFileExitDoes) 
     // The option "Confirm closing of the application" is on by default: File > Exit skips its
     // question, and so must the signal. The IPC listener's answer tells that the window is up.
     BackgroundProgram program(kProgram, {"-i", "T", temp / "a.txt"}, environment, temp / "program.out");
-    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(temp / "app/Seriograph/IPC/Seriograph.IPC.T.dat") == "0"; }, 30s))
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(temp / "app/Seriograph/IPC/Seriograph.IPC.T.dat") == "0"; }))
         << ReadFileBytes(temp / "program.out");
     EXPECT_TRUE(ReadFileBytes(temp / "app/Seriograph/SeriographCalc.dat").empty());
 
     ::kill(program.Pid(), signal);
-    ASSERT_TRUE(WaitFor([&] { return !program.Running(); }, 30s)) << ReadFileBytes(temp / "program.out");
+    ASSERT_TRUE(WaitFor([&] { return !program.Running(); })) << ReadFileBytes(temp / "program.out");
     const int status = program.Status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(ReadFileBytes(temp / "app/Seriograph/SeriographDisplay.dat").empty());
