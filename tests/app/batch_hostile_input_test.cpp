@@ -28,10 +28,10 @@ namespace {
 
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
+using testing_support::kSeriographProgram;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 constexpr double kSecondsPerRun = 120;  // a hang, not a slow answer, however busy the machine
 
 // The lines that the log writes for its entries ("<time> <pid> error:key: text").
@@ -90,7 +90,7 @@ class BatchHostileInputTest : public ::testing::Test {
 
   testing_support::ProgramResult Batch(const std::string& data, const std::string& favorites, const std::string& names,
                                        const std::string& output) {
-    return RunProgram(kProgram, {"-p", temp_ / data, temp_ / favorites, names, temp_ / output}, Environment(),
+    return RunProgram(kSeriographProgram, {"-p", temp_ / data, temp_ / favorites, names, temp_ / output}, Environment(),
                       kSecondsPerRun);
   }
   std::map<std::string, std::string> Environment() const {
@@ -226,7 +226,7 @@ TEST_F(BatchHostileInputTest, TerminationDuringALargeWriteLeavesNoFile) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string data = temp_ / "big.bin", favorites = temp_ / "fav.sgf";
-    execl(kProgram.c_str(), kProgram.c_str(), "-p", data.c_str(), favorites.c_str(), "", output.c_str(), nullptr);
+    execl(kSeriographProgram.c_str(), kSeriographProgram.c_str(), "-p", data.c_str(), favorites.c_str(), "", output.c_str(), nullptr);
     _exit(127);
   }
   // Wait until the program holds a file open in the folder that is none of the inputs: the output

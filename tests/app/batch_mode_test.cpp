@@ -28,10 +28,10 @@ namespace {
 
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
+using testing_support::kSeriographProgram;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 
 std::wstring Wide(const std::string& s) { return platform::DecodeNarrowText(s); }
 
@@ -66,7 +66,7 @@ class BatchModeTest : public ::testing::Test {
 
   testing_support::ProgramResult Batch(const std::string& data, const std::string& names, const std::string& output,
                                        const std::string& favorites = "fav.sgf") {
-    return RunProgram(kProgram, {"-p", temp_ / data, temp_ / favorites, names, temp_ / output},
+    return RunProgram(kSeriographProgram, {"-p", temp_ / data, temp_ / favorites, names, temp_ / output},
                       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"TR_LOGLEVEL", ""},
                        {"APPDATA", temp_ / "appdata"}, {"TR_PERSONAL_FOLDER", temp_ / "docs"}},
                       60);
@@ -372,7 +372,7 @@ TEST_F(BatchModeTest, FilesFromOtherToolsAndWhatTheLogSays) {
   };
   for (const Case& c : cases) {
     std::remove((temp_ / "docs/Seriograph.log").c_str());
-    const auto r = RunProgram(kProgram, {"-p", c.data, temp_ / "fav.sgf", c.names, temp_ / c.output},
+    const auto r = RunProgram(kSeriographProgram, {"-p", c.data, temp_ / "fav.sgf", c.names, temp_ / c.output},
                               {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"TR_LOGLEVEL", ""},
                                {"APPDATA", temp_ / "appdata"}, {"TR_PERSONAL_FOLDER", temp_ / "docs"}},
                               60);

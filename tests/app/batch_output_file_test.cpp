@@ -24,10 +24,10 @@ namespace {
 
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
+using testing_support::kSeriographProgram;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 // One output per format: raw doubles, the text table, MAT level 5.
 const char* const kExtensions[] = {".bin", ".txt", ".mat"};
 
@@ -60,13 +60,13 @@ class BatchOutputFileTest : public ::testing::Test {
   // runs as root (setpriv, else runuser).
   testing_support::ProgramResult Batch(const std::string& output, bool asOrdinaryUser = false) {
     std::vector<std::string> arguments = {"-p", temp_ / "s.txt", temp_ / "fav.sgf", "A", output};
-    std::string program = kProgram;
+    std::string program = kSeriographProgram;
     if (asOrdinaryUser && ::geteuid() == 0) {
       if (::access("/usr/bin/setpriv", X_OK) == 0) {
-        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", kProgram});
+        arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", kSeriographProgram});
         program = "/usr/bin/setpriv";
       } else {
-        arguments.insert(arguments.begin(), {"-u", "nobody", "--", kProgram});
+        arguments.insert(arguments.begin(), {"-u", "nobody", "--", kSeriographProgram});
         program = "/usr/sbin/runuser";
       }
     }

@@ -24,10 +24,10 @@ using testing_support::WaitFor;
 using testing_support::BackgroundProgram;
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
+using testing_support::kSeriographProgram;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
 
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 // For anything that must happen: a hang, not a slow answer, however busy the machine.
 constexpr std::chrono::milliseconds kBound = 120s;
 
@@ -52,12 +52,12 @@ class IpcProcessTest : public testing::Test {
             {"TR_LOGLEVEL", "seriograph:ipc:handoff=1"}};
   }
   std::unique_ptr<BackgroundProgram> StartListener(const std::vector<std::string>& arguments) {
-    return std::make_unique<BackgroundProgram>(kProgram, arguments, Environment(true), temp_ / "listener.out");
+    return std::make_unique<BackgroundProgram>(kSeriographProgram, arguments, Environment(true), temp_ / "listener.out");
   }
   testing_support::ProgramResult Send(const std::vector<std::string>& files) {
     std::vector<std::string> arguments{"-i", "X"};
     for (const std::string& file : files) arguments.push_back(temp_ / file);
-    return RunProgram(kProgram, arguments, Environment(false), 120);
+    return RunProgram(kSeriographProgram, arguments, Environment(false), 120);
   }
   std::string IpcFile() const { return temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.dat"; }
   bool Listening(std::chrono::milliseconds limit) const {
@@ -124,7 +124,7 @@ TEST_F(IpcProcessTest, UnreadMessageIsTakenBackAndTheSenderOpensItsOwnWindow) {
   platform::HeldFileLock silentListener;
   ASSERT_TRUE(silentListener.TryTake(temp_ / "app/Seriograph/IPC/Seriograph.IPC.X.lock"));
   WriteFileBytes(IpcFile(), "0");
-  BackgroundProgram sender(kProgram, {"-i", "X", temp_ / "a.txt"}, Environment(true), temp_ / "sender.out");
+  BackgroundProgram sender(kSeriographProgram, {"-i", "X", temp_ / "a.txt"}, Environment(true), temp_ / "sender.out");
   ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(IpcFile()) == "1"; }, kBound));
   {
     platform::ExclusiveFileStep answer(IpcFile(), kBound);
@@ -180,7 +180,7 @@ TEST_F(IpcProcessTest, RelativeNamesMeanTheFilesOfTheFolderTheyWereGivenIn) {
   WriteFileBytes(temp_ / "there/g.txt", "3\n4\n");  // the listener's own g.txt must not be opened
   WriteFileBytes(temp_ / "there/walk/a.txt", "5\n6\n");
   const auto inFolder = [](const std::string& folder, const std::string& arguments) {
-    return std::vector<std::string>{"-c", "cd '" + folder + "' && exec '" + kProgram + "' " + arguments};
+    return std::vector<std::string>{"-c", "cd '" + folder + "' && exec '" + kSeriographProgram + "' " + arguments};
   };
   BackgroundProgram listener("/bin/sh", inFolder(temp_ / "there", "-i X walk/a.txt"), Environment(true),
                              temp_ / "listener.out");

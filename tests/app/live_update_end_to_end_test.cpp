@@ -20,15 +20,15 @@
 #include <thread>
 
 #include "tab/live_update_reader.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using testing_support::kSeriographProgram;
 using namespace std::chrono_literals;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
-
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 
 // The program running in the background; killed when the test ends.
 class RunningProgram {
@@ -41,10 +41,10 @@ class RunningProgram {
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+      std::vector<char*> argv{const_cast<char*>(kSeriographProgram.c_str())};
       for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(kProgram.c_str(), argv.data());
+      execv(kSeriographProgram.c_str(), argv.data());
       _exit(127);
     }
   }

@@ -229,7 +229,7 @@ TEST_F(ManageFavoritesDialogTest, AnExportedFileDrivesTheBatchModeAsTheFileItCam
   ASSERT_TRUE(ui_.Calls(Call::Message).empty());
 
   testing_support::WriteFileBytes(temp_ / "data.txt", "x y\n1 -2\n3 4\n");
-  const std::string program = std::string(SG_BIN_DIR) + "/seriograph";
+  const std::string& program = testing_support::kSeriographProgram;
   std::string outputs[2];
   int i = 0;
   for (const char* favorites : {"from.sgf", "exported.sgf"}) {

@@ -11,9 +11,8 @@ namespace {
 
 using testing_support::ReadFileBytes;
 using testing_support::RunProgram;
+using testing_support::kSeriographProgram;
 using testing_support::TempFolder;
-
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -28,7 +27,7 @@ std::map<std::string, std::string> NoDisplay(const std::string& appData, const s
 TEST(Startup, BatchRoadCreatesFoldersAndEndsWithoutDisplay) {
   TempFolder temp;
   const std::string base = temp / "base";
-  const auto result = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs"), 120);
+  const auto result = RunProgram(kSeriographProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs"), 120);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 10) << result.output;  // the data file "a" does not exist
   EXPECT_TRUE(IsFolder(base));
@@ -40,7 +39,7 @@ TEST(Startup, FolderThatCannotBeCreatedIsLoggedAndStartupGoesOn) {
   TempFolder temp;
   testing_support::WriteFileBytes(temp / "plainfile", "x");
   const std::string base = temp / "plainfile/base";  // below a regular file: cannot be created
-  const auto result = RunProgram(kProgram, {"-p"}, NoDisplay(base, temp / "docs"), 120);
+  const auto result = RunProgram(kSeriographProgram, {"-p"}, NoDisplay(base, temp / "docs"), 120);
   EXPECT_FALSE(result.timedOut);
   EXPECT_NE(result.exitCode, -1) << result.output;
   const std::string log = ReadFileBytes(temp / "docs/Seriograph.log");
@@ -64,7 +63,7 @@ TEST(Startup, MissingParentsOfTheSettingsAndLogFoldersAreCreated) {
   auto environment = NoDisplay("", "");
   environment["HOME"] = home;
   environment["XDG_CONFIG_HOME"] = "";
-  const auto result = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, environment, 120);
+  const auto result = RunProgram(kSeriographProgram, {"-p", "a", "b", "c", "d"}, environment, 120);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.output.find("Failed to CreateFile"), std::string::npos) << result.output;
   const std::string log = ReadFileBytes(home + "/Documents/trelvo/Seriograph.log");
@@ -75,7 +74,7 @@ TEST(Startup, MissingParentsOfTheSettingsAndLogFoldersAreCreated) {
 
   // Settings below an APPDATA whose parents are missing.
   const std::string base = temp / "deep/er/base";
-  const auto deep = RunProgram(kProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs/a/b"), 120);
+  const auto deep = RunProgram(kSeriographProgram, {"-p", "a", "b", "c", "d"}, NoDisplay(base, temp / "docs/a/b"), 120);
   EXPECT_TRUE(IsFolder(base + "/Seriograph/IPC")) << deep.output;
   EXPECT_NE(ReadFileBytes(temp / "docs/a/b/Seriograph.log").find("Log Seriograph started"), std::string::npos);
 }

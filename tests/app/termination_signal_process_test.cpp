@@ -11,11 +11,13 @@
 #include <thread>
 
 #include "tests/support/background_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_for.h"
 
 namespace {
 
+using testing_support::kSeriographProgram;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::WaitFor;
@@ -23,8 +25,6 @@ using testing_support::BackgroundProgram;
 using testing_support::ReadFileBytes;
 using testing_support::TempFolder;
 using testing_support::WriteFileBytes;
-
-const std::string kProgram = std::string(SG_BIN_DIR) + "/seriograph";
 
 TEST(TerminationSignalProcessTest, SigtermAndSighupEndTheProgramAsFileExitDoes) {
   for (const int signal : {SIGTERM, SIGHUP}) {
@@ -39,7 +39,7 @@ TEST(TerminationSignalProcessTest, SigtermAndSighupEndTheProgramAsFileExitDoes) 
                                                           {"TR_LOGLEVEL", "seriograph:ipc:handoff=1"}};
     // The option "Confirm closing of the application" is on by default: File > Exit skips its
     // question, and so must the signal. The IPC listener's answer tells that the window is up.
-    BackgroundProgram program(kProgram, {"-i", "T", temp / "a.txt"}, environment, temp / "program.out");
+    BackgroundProgram program(kSeriographProgram, {"-i", "T", temp / "a.txt"}, environment, temp / "program.out");
     ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(temp / "app/Seriograph/IPC/Seriograph.IPC.T.dat") == "0"; }))
         << ReadFileBytes(temp / "program.out");
     EXPECT_TRUE(ReadFileBytes(temp / "app/Seriograph/SeriographCalc.dat").empty());

@@ -21,4 +21,9 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 [[noreturn]] void ExecProgram(const std::string& path, const std::vector<std::string>& arguments,
                               const std::map<std::string, std::string>& environment);
 
+#ifdef SG_BIN_DIR
+// The program under test, as built.
+inline const std::string kSeriographProgram = std::string(SG_BIN_DIR) + "/seriograph";
+#endif
+
 }  // namespace testing_support
