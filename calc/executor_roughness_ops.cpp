@@ -11,6 +11,7 @@
 
 #include "calc/double_to_int.h"
 #include "calc/executor_context.h"
+#include "calc/roughness_heights.h"
 #include "calc/roughness_kit_binding.h"
 #include "calc/roughness_reports.h"
 #include "core/localized_string.h"
@@ -121,6 +122,7 @@ OperationOutcome WavinessProfile(ExecutorContext& context) {
   // its own, so its heights are taken from its least-squares level.
   ComputeIso4287Parameters(meanLine, lengths.totalMm(), lengths.sectionMm,
                            HeightDatum::kLeastSquaresLevel, parameters, ok);
+  if (ok) DropShapeOfRoundingNoise(context.input, parameters);
   // A report that cannot be computed is no failure: the result keeps the mean line.
   context.output = ok ? FormatWavinessReport(GetWavinessReportFormat(core::CurrentLanguage()),
                                              InvalidText(), parameters)
@@ -160,7 +162,7 @@ OperationOutcome RoughnessProfile(ExecutorContext& context) {
   ProgressCounter progress(n, context.progress);
   for (std::size_t i = 0; i < n; ++i) {
     const double mean = result[i];
-    result[i] = context.input[i] - mean;
+    result[i] = HeightAboveMeanLine(context.input[i], mean);
     const auto position = static_cast<long long>(i);
     if (position >= st && position < evaluationEnd) {
       if (mean < lowest) lowest = mean;
@@ -178,6 +180,7 @@ OperationOutcome RoughnessProfile(ExecutorContext& context) {
   const HeightDatum datum =
       context.pInt(0) == kNoFilter ? HeightDatum::kLeastSquaresLevel : HeightDatum::kMeanLine;
   ComputeIso4287Parameters(result, lengths.totalMm(), lengths.sectionMm, datum, parameters, ok);
+  if (ok) DropShapeOfRoundingNoise(context.input, parameters);
   context.output = ok ? FormatRoughnessReport(core::CurrentLanguage(), InvalidText(), wavinessHeight,
                                               parameters)
                       : InvalidText();
@@ -203,7 +206,7 @@ OperationOutcome AbbottCurve(ExecutorContext& context) {
     const std::vector<double> meanLine =
         ApplyIso13565Filter(context.input, lengths.totalMm(), lengths.cutoffMm, filtered);
     if (!filtered) return OperationOutcome::kFailed;
-    for (std::size_t i = 0; i < n; ++i) roughness[i] -= meanLine[i];
+    for (std::size_t i = 0; i < n; ++i) roughness[i] = HeightAboveMeanLine(roughness[i], meanLine[i]);
   }
 
   const int st = lengths.startUpPoints(n);

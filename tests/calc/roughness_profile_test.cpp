@@ -18,7 +18,7 @@
 #include "core/localized_string.h"
 #include "core/utilities.h"
 #include "platform/message_sink.h"
-#include "roughness_test_support.h"
+#include "roughness_real_kit_fixture.h"
 
 namespace {
 
@@ -103,34 +103,7 @@ Amplitudes AmplitudesOf(double (*z)(double), Datum datum) {
   return out;
 }
 
-class RoughnessProfileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::SetMessageSink(&sink_);
-    core::SetCurrentLanguage(core::kLanguageEnglish);
-    unsetenv("QVS_NUM_PARTS");
-    calc::SetRoughnessModuleFolder(roughness_test::kRealKitFolder);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(sink_.Messages().empty()) << "the real modules should all be found";
-    calc::SetRoughnessModuleFolder("");
-    platform::SetMessageSink(nullptr);
-  }
-  Series Run(int index, const std::wstring& parameters, const Series& input, std::wstring& output) {
-    const std::vector<Series> list{input};
-    testing::internal::CaptureStdout();
-    Series result = calc::ExecuteOperation(index, parameters, output, 0, list, nullptr);
-    stdout_ = testing::internal::GetCapturedStdout();
-    return result;
-  }
-  // The value the report shows for a label; NaN when it shows none.
-  static double Shown(const std::wstring& report, const wchar_t* label) {
-    return calc::FindOutputTextValue(report, label).value_or(std::nan(""));
-  }
-
-  platform::RecordingMessageSink sink_;
-  std::string stdout_;
-};
+using RoughnessProfileTest = roughness_test::RealKitTest;
 
 TEST_F(RoughnessProfileTest, RoughnessProfileOfTheSyntheticProfile) {
   const Series y = Profile();
