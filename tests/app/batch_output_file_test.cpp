@@ -186,10 +186,11 @@ TEST_F(BatchOutputFileTest, PreparedOutputsInALockedFolderAreWrittenInPlace) {
     if (r.exitCode == 126 || r.exitCode == 127) GTEST_SKIP() << "the user nobody cannot run the program:\n" << r.output;
     EXPECT_EQ(r.exitCode, kBatchSucceeded) << r.output;
     // A level-5 file carries the time of its writing: compare its size only.
-    if (std::string(extension) == ".mat")
+    if (std::string(extension) == ".mat") {
       EXPECT_EQ(ReadFileBytes(target).size(), ReadFileBytes(plain).size());
-    else
+    } else {
       EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(plain));
+    }
     const std::string log = ReadFileBytes(temp_ / "docs/Seriograph.log");
     EXPECT_NE(log.find(target + "\" was written in place, not atomically"), std::string::npos) << log;
     EXPECT_EQ(Batch(refused, true).exitCode, kBatchOutputNotWritten);

@@ -25,6 +25,7 @@
 #include "core/calc_dataset.h"
 #include "core/atomic_file.h"
 #include "core/localized_string.h"
+#include "core/log.h"
 #include "core/write_failure_message.h"
 #include "tab/pdf_file_check.h"
 #include "tab/widgets/print_worker.h"
@@ -202,8 +203,9 @@ TEST_F(FileTargetsTest, FilesInAFolderTheUserMayNotWriteAreWrittenInPlace) {
   EXPECT_EQ(refused[0].text, core::WriteFailureMessage(Wide(locked + "/protected.sgs"), EACCES));
   EXPECT_EQ(ReadFileBytes(locked + "/protected.sgs"), "old bytes");
   ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
-  EXPECT_EQ(NamesIn(locked).size(), 2u + prepared.size());
-  const std::string log = ReadFileBytes(std::string(std::getenv("TR_PERSONAL_FOLDER")) + "/Seriograph.log");
+  EXPECT_EQ(NamesIn(locked).size(), 3u + prepared.size()) << "the prepared files, protected.sgs, . and ..";
+  const std::string log =
+      ReadFileBytes(std::string(std::getenv("TR_PERSONAL_FOLDER")) + "/" + core::LogApplicationName() + ".log");
   EXPECT_NE(log.find("open.sgs\" was written in place, not atomically"), std::string::npos) << log;
   EXPECT_NE(log.find("open.pdf\" was written in place, not atomically"), std::string::npos) << log;
 }
@@ -249,8 +251,8 @@ TEST_F(FileTargetsTest, FailedWritesNameTheSystemsCause) {
     ASSERT_EQ(messages.size(), 1u) << "print";
     EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(pdf), c.cause)) << "print";
   }
-  if (full.mounted()) EXPECT_EQ(NamesIn(full / "").size(), 3u) << "only the filler beside . and ..";
   if (!full.mounted()) GTEST_SKIP() << "the full and read-only file systems need root's mount";
+  EXPECT_EQ(NamesIn(full / "").size(), 3u) << "only the filler beside . and ..";
 }
 
 }  // namespace

@@ -613,7 +613,9 @@ TEST_F(SessionsTest, UndoAndRedoOfASessionLoadBringBackTheSessionPathOfTheirStat
     window.OnSaveSession();  // no name given when asked: nothing is written
     EXPECT_EQ(ui_.Calls(Call::SaveFile).size(), asked + (earlierFile ? 0 : 1));
     EXPECT_EQ(CaptionsIn(loaded), loadedTabs);
-    if (earlierFile) EXPECT_EQ(CaptionsIn(earlier).size(), 3u);
+    if (earlierFile) {
+      EXPECT_EQ(CaptionsIn(earlier).size(), 3u);
+    }
 
     window.OnEditRedo();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph - s2.sgs"));
