@@ -197,6 +197,7 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   void UpdateUndoMenuStates();
   void EnableSaveSession(bool enabled);
   void RestoreSnapshot(const SessionSnapshot& session);
+  void RestoreUndoState(const SessionSnapshot& session);
   // Hand-offs wait in arrival order while a modal dialog is open or a list is being opened.
   struct QueuedHandOff {
     std::vector<std::wstring> files;

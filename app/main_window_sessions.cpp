@@ -12,6 +12,7 @@
 #include "core/localized_string.h"
 #include "core/log.h"
 #include "core/utilities.h"
+#include "core/write_failure_message.h"
 #include "platform/text_codec.h"
 #include "tab/tab_state.h"
 #include "tab/value_text.h"
@@ -122,20 +123,29 @@ void CSeriographDlg::SetTabText(int index, const std::wstring& text) {
 // --- undo list -------------------------------------------------------------------------------
 
 void CSeriographDlg::PushUndoState() {
-  m_undoList.Push(SerializeState());
+  m_undoList.Push(SerializeState(), m_sessionPath);
   UpdateUndoMenuStates();
 }
 
 void CSeriographDlg::OnEditUndo() {
   // The current state becomes a snapshot first, so that redo can come back to it.
   if (m_undoList.AtNewest()) PushUndoState();
-  if (const SessionSnapshot* snapshot = m_undoList.StepBack()) RestoreSnapshot(*snapshot);
+  if (const SessionSnapshot* snapshot = m_undoList.StepBack()) RestoreUndoState(*snapshot);
   UpdateUndoMenuStates();
 }
 
 void CSeriographDlg::OnEditRedo() {
-  if (const SessionSnapshot* snapshot = m_undoList.StepForward()) RestoreSnapshot(*snapshot);
+  if (const SessionSnapshot* snapshot = m_undoList.StepForward()) RestoreUndoState(*snapshot);
   UpdateUndoMenuStates();
+}
+
+// The tabs of a snapshot and the session path that belonged to them: Save Session then writes the
+// file those tabs came from, or asks for a name when they had none.
+void CSeriographDlg::RestoreUndoState(const SessionSnapshot& snapshot) {
+  RestoreSnapshot(snapshot);
+  m_sessionPath = m_undoList.SessionPath();
+  EnableSaveSession(!m_sessionPath.empty());
+  UpdateCaption();
 }
 
 void CSeriographDlg::UpdateUndoMenuStates() {
@@ -194,9 +204,10 @@ bool CSeriographDlg::LoadSession(const std::wstring& path) {
 bool CSeriographDlg::WriteSessionFile() {
   if (m_sessionPath.empty()) return false;
   SessionFileResult result;
+  int error = 0;
   {
     const WaitCursor wait;
-    result = WriteSessionToFile(core::NativePath(m_sessionPath), SerializeState());
+    result = WriteSessionToFile(core::NativePath(m_sessionPath), SerializeState(), &error);
   }
   switch (result) {
     case SessionFileResult::Ok:
@@ -205,7 +216,7 @@ bool CSeriographDlg::WriteSessionFile() {
       ShowFailure(kStringSessionTooLarge);
       return false;
     default:
-      ShowFailure(kStringFileAccessFailed);
+      CurrentUiServices().ShowMessage(kProductName, core::WriteFailureMessage(m_sessionPath, error), UiMessageKind::Warning);
       return false;
   }
 }
@@ -220,7 +231,15 @@ void CSeriographDlg::OnLoadSession() {
   if (!tab || tab->ConfirmDiscardChanges()) LoadSession(*path);
 }
 
-void CSeriographDlg::OnSaveSession() { WriteSessionFile(); }
+void CSeriographDlg::OnSaveSession() {
+  // Without a session path (after New Session, or an undo back to tabs that had none) the tabs
+  // belong to no file yet: ask for a name rather than write over another session's file.
+  if (m_sessionPath.empty()) {
+    OnSaveSessionAs();
+    return;
+  }
+  WriteSessionFile();
+}
 
 void CSeriographDlg::OnSaveSessionAs() {
   const std::optional<std::wstring> path = CurrentUiServices().ChooseSaveFile(

@@ -11,6 +11,7 @@
 #include "core/favorites_file.h"
 #include "core/localized_string.h"
 #include "core/log.h"
+#include "core/write_failure_message.h"
 #include "tab/widgets/dialog_units.h"
 
 namespace {
@@ -81,8 +82,9 @@ void CSGManageFavoritesDialog::ExportFavorites() {
       m_ui.ChooseSaveFile(L"", core::LoadLocalizedString(kStringExportFilter), kExtension);
   if (!path) return;
   calc::InstallOperationIdMapping();
-  if (!core::WriteFavoritesFile(*path, core::GetCalcDataset()))
-    m_ui.ShowMessage(kCaption, core::LoadLocalizedString(core::kFileAccessFailedStringId), UiMessageKind::Warning);
+  int error = 0;
+  if (!core::WriteFavoritesFile(*path, core::GetCalcDataset(), &error))
+    m_ui.ShowMessage(kCaption, core::WriteFailureMessage(*path, error), UiMessageKind::Warning);
 }
 
 bool RunManageFavoritesDialog(QWidget* owner, UiServices& ui) {

@@ -114,7 +114,7 @@ SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnap
   return SessionFileResult::Ok;
 }
 
-SessionFileResult WriteSessionToFile(const std::string& nativePath, const SessionSnapshot& session) {
+SessionFileResult WriteSessionToFile(const std::string& nativePath, const SessionSnapshot& session, int* error) {
   const uint64_t size = SessionPayloadSize(session);
   if (size > kInt32Limit) return SessionFileResult::TooLarge;
   core::AtomicFileWriter writer(nativePath);
@@ -123,6 +123,7 @@ SessionFileResult WriteSessionToFile(const std::string& nativePath, const Sessio
   sink.WriteInt32(static_cast<int32_t>(size));
   WriteSessionPayload(session, sink);
   if (writer.Commit()) return SessionFileResult::Ok;
+  if (error) *error = writer.error();
   core::Log("seriograph:session:write:failed", core::LOG_NORMAL)
       << "Cannot write the session file \"" << nativePath << "\": " << core::ErrorText(writer.error()) << std::endl;
   return SessionFileResult::WriteFailed;

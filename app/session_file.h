@@ -48,5 +48,5 @@ enum class SessionFileResult { Ok, NotFound, CannotOpen, Damaged, TooLarge, Writ
 // and for anything but a regular file (a FIFO, a device, a folder), which is never waited for.
 SessionFileResult ReadSessionFromFile(const std::string& nativePath, SessionSnapshot& session);
 // Ok, TooLarge (a payload beyond the int32 length field; nothing written) or WriteFailed (the old
-// file is kept).
-SessionFileResult WriteSessionToFile(const std::string& nativePath, const SessionSnapshot& session);
+// file is kept; error, when given, holds the system's cause).
+SessionFileResult WriteSessionToFile(const std::string& nativePath, const SessionSnapshot& session, int* error = nullptr);

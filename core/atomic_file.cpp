@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <mutex>
 #include <utility>
 
+#include "core/log.h"
 #include "core/temporary_file_cleanup.h"
+#include "core/utilities.h"
 
 namespace core {
 namespace {
@@ -83,7 +86,8 @@ int CheckReplaceable(const std::string& target, bool& exists, mode_t& mode) {
   struct stat info {};
   exists = ::stat(target.c_str(), &info) == 0;
   if (!exists) return 0;  // to be created; a folder that cannot take it fails on the way
-  if (!S_ISREG(info.st_mode)) return EISDIR;  // never rename over a folder or a device
+  // Never rename over a folder, a FIFO or a device.
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : kErrorNotRegularFile;
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno != 0 ? errno : EACCES;
   mode = info.st_mode & 07777;
   return 0;
@@ -133,6 +137,46 @@ bool LinkUnnamed(int fd, const std::string& path, std::string& temporaryPath, in
   return false;
 }
 
+// Whether a failure to make a temporary file beside the target is the folder's refusal to take a
+// new file. Then a target that exists and that the user may write is written in place instead:
+// measuring set-ups hand out prepared output files in folders the user may not write.
+bool FolderRefusesTemporary(int error) { return error == EACCES || error == EPERM; }
+
+// Opens the existing regular file target for writing over it in place, without truncating it yet
+// (what the writer keeps in its buffer never reaches it when the writing fails early). -1 with
+// error set when it cannot.
+int OpenInPlace(const std::string& target, int& error) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno != 0 ? errno : EIO;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // replaced by something else meanwhile
+    error = S_ISDIR(info.st_mode) ? EISDIR : kErrorNotRegularFile;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// An unnamed file in the temporary folder (TMPDIR, else /tmp), for output that is copied into a
+// target written in place; -1 when none can be made.
+int CreateUnnamedElsewhere() {
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a name that is removed at once serves as well.
+  std::string name = InFolder(folder, ".sgXXXXXX");
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
 bool RunBeforeRenameHook(const std::string& temporaryPath) {
   std::function<bool(const std::string&)> hook;
   {
@@ -172,7 +216,16 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) {
   if (fd_ < 0) {
     fd_ = CreateTemporaryBeside(path_, temporaryPath_);
     if (fd_ < 0) {
-      error_ = errno != 0 ? errno : EIO;
+      const int refused = errno != 0 ? errno : EIO;
+      temporaryPath_.clear();
+      if (!exists || !FolderRefusesTemporary(refused)) {
+        error_ = refused;
+        return;
+      }
+      fd_ = OpenInPlace(path_, error_);
+      if (fd_ < 0) return;
+      inPlaceCause_ = refused;
+      buffer_.reserve(kBufferSize);
       return;
     }
     signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
@@ -185,7 +238,14 @@ AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) {  // never committed
     ::close(fd_);
     RemoveTemporary();
+    if (inPlaceCause_ != 0 && written_ > 0) LogInPlaceFailure();
   }
+}
+
+void AtomicFileWriter::LogInPlaceFailure() const {
+  Log("file:write:in-place:failed", LOG_WARNING)
+      << "The file \"" << path_ << "\" was being written in place and may now be incomplete: "
+      << ErrorText(error_ != 0 ? error_ : ECANCELED) << std::endl;
 }
 
 void AtomicFileWriter::RemoveTemporary() {
@@ -224,11 +284,25 @@ void AtomicFileWriter::WriteAll(const char* data, uint64_t size) {
   }
 }
 
+bool AtomicFileWriter::CommitInPlace() {
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (error_ != 0) {
+    if (written_ > 0) LogInPlaceFailure();
+    return false;
+  }
+  Log("file:write:in-place", LOG_NORMAL) << "The file \"" << path_
+                                         << "\" was written in place, not atomically: its folder takes no temporary file ("
+                                         << ErrorText(inPlaceCause_) << ")" << std::endl;
+  return true;
+}
+
 void AtomicFileWriter::Reserve(uint64_t size) {
   if (error_ != 0 || fd_ < 0 || size == 0 || size > static_cast<uint64_t>(INT64_MAX)) return;
   // The kernel's own call, not posix_fallocate: where the file system has no way to set room
   // aside, that one would write the whole length in zeros first.
-  if (::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0) {
+  // A file written over in place keeps its length until Commit cuts it to what was written.
+  if (::fallocate(fd_, inPlaceCause_ != 0 ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(size)) == 0) {
     reserved_ = size;
   } else if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
     error_ = errno;
@@ -254,9 +328,12 @@ void AtomicFileWriter::Write(const void* data, uint64_t size) {
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (error_ == 0) Flush();
-  // Room set aside beyond what was written is no part of the file.
-  if (error_ == 0 && reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) error_ = errno;
+  // Room set aside beyond what was written is no part of the file, nor the end of an older, longer
+  // content written over in place.
+  if (error_ == 0 && (reserved_ > written_ || inPlaceCause_ != 0) && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
+    error_ = errno;
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (inPlaceCause_ != 0) return CommitInPlace();
   // An unnamed file gets its name only now, complete, for the moment before the rename.
   if (error_ == 0 && temporaryPath_.empty()) {
     if (!LinkUnnamed(fd_, path_, temporaryPath_, signalSlot_)) error_ = errno != 0 ? errno : EIO;
@@ -271,27 +348,44 @@ bool AtomicFileWriter::Commit() {
 }
 
 NamedAtomicFile::NamedAtomicFile(const std::string& path) {
-  bool exists = false;
-  mode_t mode = 0;
-  error_ = PrepareTarget(path, path_, exists, mode);
+  error_ = PrepareTarget(path, path_, exists_, mode_);
   if (error_ != 0) return;
-  const int fd = CreateTemporaryBeside(path_, temporaryPath_);
-  if (fd < 0) {
-    error_ = errno != 0 ? errno : EIO;
-    temporaryPath_.clear();
+  // The writer reopens the unnamed file through its descriptor's name in /proc: the file gets a
+  // name in the folder only when it is complete, so a process killed meanwhile leaves nothing.
+  fd_ = CreateUnnamedBeside(path_);
+  if (fd_ >= 0) {
+    temporaryPath_ = ProcPathOf(fd_);
     return;
   }
-  signalSlot_ = RemoveOnTerminatingSignal(temporaryPath_);
-  if (exists) ::fchmod(fd, mode);
-  ::close(fd);
+  const int fd = CreateTemporaryBeside(path_, namedPath_);
+  if (fd >= 0) {
+    signalSlot_ = RemoveOnTerminatingSignal(namedPath_);
+    if (exists_) ::fchmod(fd, mode_);
+    ::close(fd);
+    temporaryPath_ = namedPath_;
+    return;
+  }
+  const int refused = errno != 0 ? errno : EIO;
+  namedPath_.clear();
+  if (exists_ && FolderRefusesTemporary(refused)) {
+    // The output is made elsewhere and, once found whole, copied into the target in place.
+    fd_ = CreateUnnamedElsewhere();
+    if (fd_ >= 0) {
+      inPlace_ = true;
+      temporaryPath_ = ProcPathOf(fd_);
+      return;
+    }
+  }
+  error_ = refused;
 }
 
 NamedAtomicFile::~NamedAtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
   if (!done_) RemoveTemporary();
 }
 
 void NamedAtomicFile::RemoveTemporary() {
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  if (!namedPath_.empty()) ::unlink(namedPath_.c_str());
   ForgetOnTerminatingSignal(signalSlot_);
   signalSlot_ = -1;
 }
@@ -300,12 +394,63 @@ void NamedAtomicFile::Fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
+int NamedAtomicFile::SpaceError() const {
+  if (temporaryPath_.empty()) return 0;
+  const int fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat info {};
+  int error = 0;
+  // Room for a little more beyond the end, without changing the file's length.
+  constexpr off_t kProbe = 64 * 1024;
+  if (::fstat(fd, &info) == 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, info.st_size, kProbe) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT))
+    error = errno;
+  ::close(fd);
+  return error;
+}
+
+// Copies the whole content of fd into target through the atomic writer, which writes it in place
+// when the target's folder still takes no temporary file.
+static int CopyInto(int fd, const std::string& target) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  AtomicFileWriter out(target);
+  out.Reserve(static_cast<uint64_t>(info.st_size));
+  std::string buffer(kBufferSize, '\0');
+  off_t offset = 0;
+  while (out.ok()) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      out.Fail(errno);
+      break;
+    }
+    if (got == 0) break;
+    out.Write(buffer.data(), static_cast<uint64_t>(got));
+    offset += got;
+  }
+  out.Commit();
+  return out.error() != 0 ? out.error() : 0;
+}
+
 bool NamedAtomicFile::Commit() {
   if (done_ || temporaryPath_.empty()) return false;
   done_ = true;
-  if (error_ == 0) {
-    // The writer closed the file; what it wrote reaches the disk only with a flush of our own.
-    const int fd = ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (inPlace_) {
+    if (error_ == 0) error_ = CopyInto(fd_, path_);
+    ::close(fd_);
+    fd_ = -1;
+    return error_ == 0;
+  }
+  if (fd_ >= 0) {
+    // The writer closed its own descriptor; what it wrote reaches the disk with a flush of ours.
+    if (error_ == 0 && exists_ && ::fchmod(fd_, mode_) != 0) error_ = errno;
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (error_ == 0 && !LinkUnnamed(fd_, path_, namedPath_, signalSlot_)) error_ = errno != 0 ? errno : EIO;
+    ::close(fd_);
+    fd_ = -1;
+  } else if (error_ == 0) {
+    const int fd = ::open(namedPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
       error_ = errno;
     } else {
@@ -313,7 +458,11 @@ bool NamedAtomicFile::Commit() {
       ::close(fd);
     }
   }
-  if (!RenameOverTarget(temporaryPath_, path_, error_, signalSlot_)) {
+  if (namedPath_.empty()) {
+    RemoveTemporary();
+    return false;
+  }
+  if (!RenameOverTarget(namedPath_, path_, error_, signalSlot_)) {
     RemoveTemporary();
     return false;
   }

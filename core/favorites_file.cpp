@@ -61,7 +61,7 @@ FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMod
   return ReadFavoritesFile(path, mode, GetCalcDataset());
 }
 
-bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& record) {
+bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& record, int* cause) {
   const SerializePayload favorites = record.WriteFavorites();
   SerializePayload file;
   file.reserve(favorites.size() + 8);
@@ -70,6 +70,7 @@ bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& r
   SerializeWriteBytes(file, favorites);
   int error = 0;
   if (WriteFileAtomically(SettingsNativePath(path), file, &error)) return true;
+  if (cause) *cause = error;
   Log("favorites:write:failed", LOG_NORMAL)
       << L"Cannot write the favorites file \"" << path << L"\": " << ErrorText(error) << std::endl;
   return false;

@@ -26,8 +26,8 @@ FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMod
 FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode);
 
 // Writes all favorites of record in list order, through a temporary file and a rename. False when
-// the file could not be written (the caller shows kFileAccessFailedStringId); an existing file is
-// then left as it was.
-bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& record);
+// the file could not be written (the caller shows WriteFailureMessage with error, the system's
+// cause, when given); an existing file is then left as it was.
+bool WriteFavoritesFile(const std::wstring& path, const SeriographCalcDataset& record, int* error = nullptr);
 
 }  // namespace core

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/atomic_file.h"
 #include "core/data_file_memory.h"
 #include "core/log.h"
 #include "core/regular_file.h"
@@ -364,6 +365,7 @@ EnvironmentInt GetEnvironmentInt(const char* name) {
 }
 
 std::string ErrorText(int errorNumber) {
+  if (errorNumber == kErrorNotRegularFile) return "not a regular file";
   char buffer[256] = {};
   // The GNU strerror_r returns its text, which need not be the buffer.
   const char* text = strerror_r(errorNumber, buffer, sizeof buffer);

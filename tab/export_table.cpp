@@ -277,14 +277,15 @@ core::MatFileData MatExportData(const SGTabModel& model) {
   return data;
 }
 
-bool WriteMatExport(const SGTabModel& model, const std::string& path) {
-  return core::WriteMatV4File(path, MatExportData(model));
+bool WriteMatExport(const SGTabModel& model, const std::string& path, int* error) {
+  return core::WriteMatV4File(path, MatExportData(model), error);
 }
 
-bool WriteTextTableFile(const SGTabModel& model, const std::string& path) {
+bool WriteTextTableFile(const SGTabModel& model, const std::string& path, int* error) {
   core::AtomicFileWriter out(path);
   WriteTextTable(model, "\r\n", out);
   if (out.Commit()) return true;
+  if (error) *error = out.error();
   core::Log("export:text:write:failed", core::LOG_NORMAL)
       << "Cannot write the text file \"" << path << "\": " << core::ErrorText(out.error()) << std::endl;
   return false;

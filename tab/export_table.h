@@ -56,9 +56,11 @@ SeriesCopies CopyCheckedRows(const SGTabModel& model);
 // The MAT export: every series, checked or not, full length, borrowed from the model (which must
 // outlive the data), under MAT names repaired for writing.
 core::MatFileData MatExportData(const SGTabModel& model);
-// Writes the MAT export as a level-4 file; false (old file kept, nothing left behind) on failure.
-bool WriteMatExport(const SGTabModel& model, const std::string& path);
-// Writes the text table (UTF-8, CR LF); false (old file kept, nothing left behind) on failure.
-bool WriteTextTableFile(const SGTabModel& model, const std::string& path);
+// Writes the MAT export as a level-4 file; false (old file kept, nothing left behind) on failure,
+// with the system's cause in error when given.
+bool WriteMatExport(const SGTabModel& model, const std::string& path, int* error = nullptr);
+// Writes the text table (UTF-8, CR LF); false (old file kept, nothing left behind) on failure,
+// with the system's cause in error when given.
+bool WriteTextTableFile(const SGTabModel& model, const std::string& path, int* error = nullptr);
 
 }  // namespace tab

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,8 @@ struct PrintWorker::State {
   unsigned exitCode = 0;
   std::unique_ptr<QPrinter> printer;
   PrintSnapshot snapshot;
-  std::function<void()> onFailure;
+  std::function<void(int)> onFailure;
+  int failure = 0;  // why the printout file was not written
 
   void Join() {
     const std::lock_guard<std::mutex> lock(joinMutex);
@@ -58,38 +60,44 @@ bool PrintToPrinter(PrintWorker::State& s) {
   return printed;
 }
 
-// Printing into a file: the pages go to a temporary file beside the target, which replaces the
-// target only when it is whole. The PDF writer does not report failed writes, so the file is read
-// back; a full disk or any other failure leaves the target as it was and no partial file.
+// Printing into a file: the pages go to a file of their own (without a name in the folder where
+// the file system allows), which replaces the target only when it is whole. The PDF writer does
+// not report failed writes, so the file is read back; a full disk or any other failure leaves the
+// target as it was and no partial file. s.failure gets the system's cause.
 bool PrintToFile(PrintWorker::State& s) {
   const QString target = s.printer->outputFileName();
   const bool pdf = s.printer->outputFormat() == QPrinter::PdfFormat;
-  const auto failed = [&target](const std::string& cause) {
+  const auto failed = [&target, &s](int error, const std::string& detail) {
+    s.failure = error;
     core::Log("print:file:write:failed", core::LOG_NORMAL)
-        << "The printout \"" << target.toStdWString() << "\" was not written: " << cause << std::endl;
+        << "The printout \"" << target.toStdWString() << "\" was not written: " << core::ErrorText(error)
+        << (detail.empty() ? "" : " (" + detail + ")") << std::endl;
     return false;
   };
   core::NamedAtomicFile file(QFile::encodeName(target).toStdString());
   if (!file.ok()) {
     s.printer.reset();
-    return failed("no file can be made beside it: " + core::ErrorText(file.error()));
+    return failed(file.error(), "no file can be made for it");
   }
   s.printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.temporaryPath())));
   const bool printed = PrintPages(s.snapshot, *s.printer);
   // The writer closes the file with the printer.
   s.printer.reset();
-  if (!printed) return failed("the file could not be opened for writing");
+  if (!printed) return failed(EIO, "the printer's file could not be opened for writing");
   std::function<int(const std::string&)> hook;
   {
     const std::lock_guard<std::mutex> lock(g_hookMutex);
     hook = g_fileHook;
   }
-  if (const int error = hook ? hook(file.temporaryPath()) : 0; error != 0) return failed(core::ErrorText(error));
+  if (const int error = hook ? hook(file.temporaryPath()) : 0; error != 0) return failed(error, "");
   if (pdf) {
-    if (const std::string reason = tab::IncompletePdfReason(file.temporaryPath()); !reason.empty())
-      return failed("the PDF is incomplete (the disk may be full): " + reason);
+    if (const std::string reason = tab::IncompletePdfReason(file.temporaryPath()); !reason.empty()) {
+      // The writer dropped what it could not write; a file system without room tells why.
+      const int space = file.SpaceError();
+      return failed(space != 0 ? space : EIO, "the PDF is incomplete: " + reason);
+    }
   }
-  if (!file.Commit()) return failed(core::ErrorText(file.error()));
+  if (!file.Commit()) return failed(file.error(), "");
   return true;
 }
 
@@ -106,7 +114,7 @@ void Run(PrintWorker::State* s) {
     const std::lock_guard<std::mutex> render(g_renderMutex);
     printed = s->printer->outputFileName().isEmpty() ? PrintToPrinter(*s) : PrintToFile(*s);
   }
-  if (!printed && s->onFailure) s->onFailure();
+  if (!printed && s->onFailure) s->onFailure(s->failure);
   // The copy of the tab is not needed any longer.
   s->snapshot = PrintSnapshot();
   const std::lock_guard<std::mutex> lock(s->mutex);
@@ -120,7 +128,7 @@ void Run(PrintWorker::State* s) {
 PrintWorker::PrintWorker(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 std::shared_ptr<PrintWorker> PrintWorker::Start(std::unique_ptr<QPrinter> printer, PrintSnapshot snapshot,
-                                                std::function<void()> onFailure) {
+                                                std::function<void(int)> onFailure) {
   static std::once_flag quitHook;
   if (QCoreApplication* app = QCoreApplication::instance()) {
     std::call_once(quitHook,

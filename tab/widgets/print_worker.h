@@ -16,11 +16,11 @@ class PrintWorker {
   static constexpr unsigned kStillRunning = 259;
 
   // Starts rendering snapshot onto printer on a new thread. A printer that prints into a file
-  // writes a temporary file beside it, which replaces the file only when it is whole. onFailure
-  // runs on the worker when the printer does not open or the file cannot be completed (the cause
-  // is logged under "print:file:write:failed").
+  // writes a file of its own, which replaces the file only when it is whole. onFailure runs on
+  // the worker when the printer does not open or the file cannot be completed, with the system's
+  // cause for a file (0 for a printer; the cause is logged under "print:file:write:failed").
   static std::shared_ptr<PrintWorker> Start(std::unique_ptr<QPrinter> printer, PrintSnapshot snapshot,
-                                            std::function<void()> onFailure);
+                                            std::function<void(int error)> onFailure);
   ~PrintWorker();
   PrintWorker(const PrintWorker&) = delete;
   PrintWorker& operator=(const PrintWorker&) = delete;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/localized_string.h"
+#include "core/write_failure_message.h"
 #include "platform/text_codec.h"
 #include "tab/export_table.h"
 #include "tab/widgets/tab_dialog.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kStringExportFilter = 1013;
-constexpr int kStringFileNotWritten = 1292;
 
 // The extension of the path's file name, after its last point (empty when the name has none).
 std::wstring FileExtension(const std::wstring& path) {
@@ -87,9 +87,10 @@ void CSGTabDialog::ExportToFile() {
   if (!path) return;
   const std::string nativePath = platform::EncodeNarrowText(*path);
   SetWaitCursor(true);
+  int error = 0;
   // Only the exact lower-case extension makes a MAT file; ".MAT" gets the text table.
-  const bool written = FileExtension(*path) == L"mat" ? tab::WriteMatExport(*m_model, nativePath)
-                                                      : tab::WriteTextTableFile(*m_model, nativePath);
+  const bool written = FileExtension(*path) == L"mat" ? tab::WriteMatExport(*m_model, nativePath, &error)
+                                                      : tab::WriteTextTableFile(*m_model, nativePath, &error);
   SetWaitCursor(false);
-  if (!written) m_windowHost->ShowMessage(core::LoadLocalizedString(kStringFileNotWritten));
+  if (!written) m_windowHost->ShowMessage(core::WriteFailureMessage(*path, error));
 }

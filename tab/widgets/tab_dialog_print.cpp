@@ -9,14 +9,13 @@
 
 #include "core/localized_string.h"
 #include "core/log.h"
+#include "core/write_failure_message.h"
 #include "tab/widgets/print_pages.h"
 #include "tab/widgets/print_worker.h"
 #include "tab/widgets/series_list_control.h"
 #include "tab/widgets/tab_dialog.h"
 
 namespace {
-
-constexpr int kStringFileNotWritten = 1292;
 
 std::mutex g_dialogMutex;
 std::function<bool(QPrinter&)> g_dialog;
@@ -56,14 +55,15 @@ void CSGTabDialog::StartPrint() {
   PrintSnapshot snapshot =
       MakePrintSnapshot(*m_model, headers, m_editYMax->text().toStdWString(), m_editYMin->text().toStdWString());
 
-  const bool toFile = !printer->outputFileName().isEmpty();
+  const QString file = printer->outputFileName();
+  const bool toFile = !file.isEmpty();
   SGTabWindowHost* host = m_windowHost;
-  std::function<void()> onFailure = [toFile, host] {
+  std::function<void(int)> onFailure = [toFile, host, file](int error) {
     if (toFile && host) {
       // The message belongs to the user-interface thread; the window host outlives the tabs.
+      const std::wstring message = core::WriteFailureMessage(file.toStdWString(), error);
       QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [host] { host->ShowMessage(core::LoadLocalizedString(kStringFileNotWritten)); },
-          Qt::QueuedConnection);
+          QCoreApplication::instance(), [host, message] { host->ShowMessage(message); }, Qt::QueuedConnection);
     } else {
       core::Log("print:printer:open:failed", core::LOG_WARNING)
           << "The printer could not be opened; nothing was printed." << std::endl;

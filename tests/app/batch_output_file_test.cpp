@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/batch_mode.h"
@@ -16,6 +18,8 @@
 #include "core/favorites_file.h"
 #include "core/utilities.h"
 #include "platform/text_codec.h"
+#include "core/atomic_file.h"
+#include "tests/app/scoped_small_file_system.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -148,6 +152,89 @@ TEST_F(BatchOutputFileTest, OutputsTheUserMayNotWriteAreRefused) {
           << r.output;
     }
   }
+}
+
+// Prepared output files of the user's (mode 0666) in a folder of root's of mode 0755, which the
+// user may not write: batch mode writes each format in place (the same bytes as into a plain file)
+// and the log says so; an output of mode 0444 there is still refused (exit 17, unchanged). Needs
+// root to prepare the folder and to run the program as the user nobody.
+TEST_F(BatchOutputFileTest, PreparedOutputsInALockedFolderAreWrittenInPlace) {
+  if (::geteuid() != 0 || !CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root with setpriv or runuser";
+  ASSERT_EQ(::chmod(temp_.path().c_str(), 0755), 0);
+  std::filesystem::create_directories(temp_ / "docs");
+  std::filesystem::create_directories(temp_ / "appdata");
+  for (const char* own : {"docs", "appdata"})
+    ASSERT_EQ(::chown((temp_ / own).c_str(), testing_support::kOrdinaryUserId, testing_support::kOrdinaryUserId), 0);
+  const std::string locked = temp_ / "locked";
+  std::filesystem::create_directories(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+  const auto prepare = [](const std::string& path, mode_t mode) {
+    WriteFileBytes(path, std::string(5000, 'o'));
+    ASSERT_EQ(::chown(path.c_str(), testing_support::kOrdinaryUserId, testing_support::kOrdinaryUserId), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  };
+  for (const char* extension : kExtensions) {
+    SCOPED_TRACE(extension);
+    const std::string plain = temp_ / (std::string("plain") + extension);
+    const std::string target = locked + "/out" + extension;
+    const std::string refused = locked + "/refused" + extension;
+    prepare(target, 0666);
+    prepare(refused, 0444);
+    ASSERT_EQ(Batch(plain).exitCode, kBatchSucceeded);
+    std::remove((temp_ / "docs/Seriograph.log").c_str());
+    const auto r = Batch(target, true);
+    if (r.exitCode == 126 || r.exitCode == 127) GTEST_SKIP() << "the user nobody cannot run the program:\n" << r.output;
+    EXPECT_EQ(r.exitCode, kBatchSucceeded) << r.output;
+    // A level-5 file carries the time of its writing: compare its size only.
+    if (std::string(extension) == ".mat") {
+      EXPECT_EQ(ReadFileBytes(target).size(), ReadFileBytes(plain).size());
+    } else {
+      EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(plain));
+    }
+    const std::string log = ReadFileBytes(temp_ / "docs/Seriograph.log");
+    EXPECT_NE(log.find(target + "\" was written in place, not atomically"), std::string::npos) << log;
+    EXPECT_EQ(Batch(refused, true).exitCode, kBatchOutputNotWritten);
+    EXPECT_EQ(ReadFileBytes(refused), std::string(5000, 'o'));
+  }
+  EXPECT_EQ(FolderNames(locked).size(), 2u * std::size(kExtensions));
+}
+
+// A failed output names the system's own cause on standard error: a FIFO and /dev/null are no
+// regular files, a full file system has no space left, a read-only one is read-only. The mounts
+// need root; without them the first two causes are tried.
+TEST_F(BatchOutputFileTest, FailedOutputsNameTheSystemsCause) {
+  const std::string fifo = temp_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  testing_support::ScopedSmallFileSystem full(64);
+  testing_support::ScopedSmallFileSystem readOnly(64);
+  struct Case {
+    std::string what;
+    std::function<std::string(const char* extension)> target;
+    int cause;
+  };
+  std::vector<Case> cases = {
+      {"FIFO", [&](const char*) { return fifo; }, core::kErrorNotRegularFile},
+      {"/dev/null", [](const char*) { return std::string("/dev/null"); }, core::kErrorNotRegularFile},
+  };
+  if (full.mounted() && readOnly.mounted()) {
+    for (const char* extension : kExtensions) WriteFileBytes(readOnly / (std::string("old") + extension), "old bytes");
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    full.Fill();
+    cases.push_back({"full", [&](const char* extension) { return full / (std::string("new") + extension); }, ENOSPC});
+    cases.push_back({"read-only", [&](const char* extension) { return readOnly / (std::string("old") + extension); }, EROFS});
+  }
+  for (const Case& c : cases) {
+    for (const char* extension : kExtensions) {
+      const std::string output = c.target(extension);
+      SCOPED_TRACE(c.what + " " + output);
+      const auto r = Batch(output);
+      EXPECT_EQ(r.exitCode, kBatchOutputNotWritten) << r.output;
+      EXPECT_NE(r.output.find("Cannot write the output file \"" + output + "\": " + core::ErrorText(c.cause)),
+                std::string::npos)
+          << r.output;
+    }
+  }
+  if (!full.mounted()) GTEST_SKIP() << "the full and read-only file systems need root's mount";
 }
 
 }  // namespace

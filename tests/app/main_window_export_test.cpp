@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "core/write_failure_message.h"
 #include "core/localized_string.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
@@ -43,7 +44,7 @@ TEST_F(MainWindowTest, ExportToFileAsksWithTheFilterAndReportsFailure) {
   const auto messages = ui_.Calls(RecordingUiServices::Call::Message);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, L"Seriograph");
-  EXPECT_EQ(messages[0].text, core::LoadLocalizedString(1292));
+  EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(temp_ / "data.txt/below.txt"), ENOTDIR));
 }
 
 }  // namespace

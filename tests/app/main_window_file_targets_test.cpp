@@ -1,7 +1,8 @@
 // What the window's writers do with the file they are given: Sitzung speichern, the text and MAT
-// export and the favorites export refuse a file the user may not write (message 1292, the file
-// unchanged, nothing left beside it), write through a symbolic link to the file it points to, and
-// take a name as long as the file system allows.
+// export and the favorites export refuse a file the user may not write (the message names the
+// cause, the file unchanged, nothing left beside it), write through a symbolic link to the file it
+// points to, take a name as long as the file system allows, write a prepared file in a folder the
+// user may not write in place, and name the system's cause of a failed write.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -14,12 +15,22 @@
 #include <functional>
 #include <set>
 
+#include <QPrinter>
+
+#include <cstdlib>
+
 #include "app/main_window.h"
 #include "app/manage_favorites_dialog.h"
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
+#include "core/atomic_file.h"
 #include "core/localized_string.h"
+#include "core/log.h"
+#include "core/write_failure_message.h"
+#include "tab/pdf_file_check.h"
+#include "tab/widgets/print_worker.h"
 #include "tab/widgets/tab_dialog.h"
+#include "tests/app/scoped_small_file_system.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/support/ordinary_user.h"
 
@@ -53,6 +64,8 @@ class FileTargetsTest : public MainWindowTest {
   }
   void TearDown() override {
     core::GetCalcDataset().GetFavorites() = {};
+    SetPrintDialogForTests(nullptr);
+    SetPrintWorkerWaitForTests(std::chrono::milliseconds(2000));
     MainWindowTest::TearDown();
   }
 
@@ -73,6 +86,23 @@ class FileTargetsTest : public MainWindowTest {
            dialog.ExportButton()->click();
          }},
     };
+  }
+  // Prints the first tab into path as a PDF file; the messages shown.
+  std::vector<RecordingUiServices::Record> Print(CSeriographDlg& window, const std::string& path) {
+    const size_t before = ui_.Calls(Call::Message).size();
+    SetPrintWorkerWaitForTests(std::chrono::seconds(120));
+    SetPrintDialogForTests([path](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(path));
+      printer.setResolution(300);
+      return true;
+    });
+    window.TabPage(0)->StartPrint();
+    window.TabPage(0)->StopPrintThread();
+    main_window_testing::ProcessEvents();  // the message comes by a queued call
+    std::vector<RecordingUiServices::Record> messages = ui_.Calls(Call::Message);
+    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(before));
+    return messages;
   }
   // Runs the writer on path; the messages it showed.
   std::vector<RecordingUiServices::Record> Write(CSeriographDlg& window, const Writer& writer, const std::string& path) {
@@ -99,7 +129,7 @@ TEST_F(FileTargetsTest, FilesTheUserMayNotWriteShowTheMessageAndStayAsTheyWere) 
     const std::set<std::string> before = NamesIn(temp_.path());
     const auto messages = Write(window, writer, path);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, core::LoadLocalizedString(1292));
+    EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(path), EACCES));
     EXPECT_EQ(ReadFileBytes(path), "old bytes");
     EXPECT_EQ(NamesIn(temp_.path()), before);
   }
@@ -135,6 +165,94 @@ TEST_F(FileTargetsTest, LinksAreWrittenThroughAndLongNamesTaken) {
     EXPECT_TRUE(IsLink(toMissing));
   }
   EXPECT_EQ(NamesIn(temp_ / "kept").size(), 2u + 2u * Writers().size());
+}
+
+// In a folder the user may not write (here the user's own of mode 0555, which its owner may not
+// write either), files of mode 0666 that a measuring set-up prepared: every writer writes the new
+// content in place (the same bytes as into a plain file; the printout a whole PDF) without a
+// message, and the log says the write was in place; a file of mode 0444 there is still refused
+// with the system's cause and stays as it was. Runs as the user nobody when the tests run as root.
+TEST_F(FileTargetsTest, FilesInAFolderTheUserMayNotWriteAreWrittenInPlace) {
+  SG_RUN_AS_ORDINARY_USER();
+  CSeriographDlg window({WriteDataFile("data.txt")}, false);
+  window.OnInitDialog();
+  const std::string locked = temp_ / "locked";
+  std::filesystem::create_directories(locked);
+  std::vector<std::string> prepared;
+  for (const Writer& writer : Writers()) prepared.push_back(std::string("open") + writer.extension);
+  prepared.push_back("open.pdf");
+  for (const std::string& name : prepared) {
+    WriteFileBytes(locked + "/" + name, std::string(100000, 'o'));  // longer than any new content
+    ASSERT_EQ(::chmod((locked + "/" + name).c_str(), 0666), 0);
+  }
+  WriteFileBytes(locked + "/protected.sgs", "old bytes");
+  ASSERT_EQ(::chmod((locked + "/protected.sgs").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  for (const Writer& writer : Writers()) {
+    SCOPED_TRACE(writer.what);
+    const std::string plain = temp_ / (std::string("plain") + writer.extension);
+    const std::string target = locked + "/open" + writer.extension;
+    EXPECT_TRUE(Write(window, writer, plain).empty());
+    EXPECT_TRUE(Write(window, writer, target).empty());
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(plain));
+  }
+  EXPECT_TRUE(Print(window, locked + "/open.pdf").empty());
+  EXPECT_EQ(tab::IncompletePdfReason(locked + "/open.pdf"), "");
+  const auto refused = Write(window, Writers().front(), locked + "/protected.sgs");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].text, core::WriteFailureMessage(Wide(locked + "/protected.sgs"), EACCES));
+  EXPECT_EQ(ReadFileBytes(locked + "/protected.sgs"), "old bytes");
+  ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
+  EXPECT_EQ(NamesIn(locked).size(), 3u + prepared.size()) << "the prepared files, protected.sgs, . and ..";
+  const std::string log =
+      ReadFileBytes(std::string(std::getenv("TR_PERSONAL_FOLDER")) + "/" + core::LogApplicationName() + ".log");
+  EXPECT_NE(log.find("open.sgs\" was written in place, not atomically"), std::string::npos) << log;
+  EXPECT_NE(log.find("open.pdf\" was written in place, not atomically"), std::string::npos) << log;
+}
+
+// A write that fails names the system's own cause in its message: a FIFO and /dev/null are no
+// regular files, a full file system has no space left, a read-only one is read-only. Nothing is
+// left in the file system. The mounts need root; without them the first two causes are tried.
+TEST_F(FileTargetsTest, FailedWritesNameTheSystemsCause) {
+  CSeriographDlg window({WriteDataFile("data.txt")}, false);
+  window.OnInitDialog();
+  const std::string fifo = temp_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  testing_support::ScopedSmallFileSystem full(64);
+  testing_support::ScopedSmallFileSystem readOnly(64);
+  struct Case {
+    std::string what;
+    std::function<std::string(const char* extension)> target;
+    int cause;
+  };
+  std::vector<Case> cases = {
+      {"FIFO", [&](const char*) { return fifo; }, core::kErrorNotRegularFile},
+      {"/dev/null", [](const char*) { return std::string("/dev/null"); }, core::kErrorNotRegularFile},
+  };
+  if (full.mounted() && readOnly.mounted()) {
+    for (const Writer& writer : Writers()) WriteFileBytes(readOnly / (std::string("old") + writer.extension), "old bytes");
+    WriteFileBytes(readOnly / "old.pdf", "old bytes");
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    full.Fill();
+    cases.push_back({"full", [&](const char* extension) { return full / (std::string("new") + extension); }, ENOSPC});
+    cases.push_back({"read-only", [&](const char* extension) { return readOnly / (std::string("old") + extension); }, EROFS});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Writer& writer : Writers()) {
+      SCOPED_TRACE(writer.what);
+      const std::string path = c.target(writer.extension);
+      const auto messages = Write(window, writer, path);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(path), c.cause));
+    }
+    const std::string pdf = c.target(".pdf");
+    const auto messages = Print(window, pdf);
+    ASSERT_EQ(messages.size(), 1u) << "print";
+    EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(pdf), c.cause)) << "print";
+  }
+  if (!full.mounted()) GTEST_SKIP() << "the full and read-only file systems need root's mount";
+  EXPECT_EQ(NamesIn(full / "").size(), 3u) << "only the filler beside . and ..";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/atomic_file.h"
 #include "core/localized_string.h"
 #include "core/option_table.h"
+#include "core/write_failure_message.h"
 #include "tab/widgets/tab_dialog.h"
 #include "tests/app/main_window_test_support.h"
 
@@ -382,7 +383,7 @@ TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
   ui_.saveFiles.push_back(Path("old.sgs"));
   window.OnSaveSessionAs();
   ASSERT_EQ(ui_.Calls(Call::Message).size(), 1u);
-  EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::LoadLocalizedString(1292));
+  EXPECT_EQ(ui_.Calls(Call::Message)[0].text, core::WriteFailureMessage(Path("old.sgs"), ECANCELED));
   EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "old.sgs"), "old content");
 
   // A folder that cannot take the file (here: one that does not exist) fails the same way.
@@ -390,7 +391,7 @@ TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
   ui_.saveFiles.push_back(Path("missing/folder.sgs"));
   window.OnSaveSessionAs();
   ASSERT_EQ(ui_.Calls(Call::Message).size(), 2u);
-  EXPECT_EQ(ui_.Calls(Call::Message)[1].text, core::LoadLocalizedString(1292));
+  EXPECT_EQ(ui_.Calls(Call::Message)[1].text, core::WriteFailureMessage(Path("missing/folder.sgs"), ENOENT));
 }
 
 TEST_F(SessionsTest, SampleDatasetTwoKeepsItsTimeIndexThroughUndoRedoAndSessions) {
@@ -572,6 +573,65 @@ TEST_F(SessionsTest, WithoutDatasetTabSessionsGoOnAndRenameDoesNothing) {
   window.OnNewSession();
   EXPECT_TRUE(ui_.Calls(Call::Question).empty());
   EXPECT_EQ(TabTexts(window), (std::vector<std::wstring>{L"Dataset 1", L"New Tab"}));
+}
+
+// The captions of the tabs a session file holds (empty when it does not load).
+std::vector<std::string> CaptionsIn(const std::wstring& path) {
+  SessionSnapshot session;
+  std::vector<std::string> captions;
+  if (ReadSessionFromFile(platform::EncodeNarrowText(path), session) == SessionFileResult::Ok)
+    for (const SessionTab& t : session.tabs) captions.push_back(t.caption);
+  return captions;
+}
+
+// Undo and redo of a session load bring back the session path of the state they restore, so that
+// Save Session never writes the tabs of one state over the file of another: undone, the earlier
+// tabs are saved to their own file or, when they had none, a name is asked for; redone, the
+// loaded tabs go back into the loaded file. The caption follows the path.
+TEST_F(SessionsTest, UndoAndRedoOfASessionLoadBringBackTheSessionPathOfTheirState) {
+  const std::wstring loaded = Path("s2.sgs");
+  testing_support::WriteFileBytes(temp_ / "s2.sgs", SessionBytes({"Loaded 1", "Loaded 2"}, 0, 2));
+  const std::vector<std::string> loadedTabs = {"Loaded 1", "Loaded 2"};
+  for (const bool earlierFile : {false, true}) {
+    SCOPED_TRACE(earlierFile ? "the earlier tabs had their own file" : "the earlier tabs had no file");
+    CSeriographDlg window({WriteDataFile("a.txt"), WriteDataFile("b.txt"), WriteDataFile("c.txt")}, false);
+    window.OnInitDialog();
+    const std::wstring earlier = Path("earlier.sgs");
+    if (earlierFile) {
+      ui_.saveFiles.push_back(earlier);
+      window.OnSaveSessionAs();
+    }
+    const QString earlierTitle = earlierFile ? QStringLiteral("Seriograph - earlier.sgs") : QStringLiteral("Seriograph");
+    ASSERT_TRUE(window.LoadSession(loaded));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph - s2.sgs"));
+
+    window.OnEditUndo();
+    ASSERT_EQ(window.TabPageCount(), 3);
+    EXPECT_EQ(window.windowTitle(), earlierTitle);
+    EXPECT_EQ(Enabled(window, kCmdSaveSession), earlierFile);
+    const size_t asked = ui_.Calls(Call::SaveFile).size();
+    window.OnSaveSession();  // no name given when asked: nothing is written
+    EXPECT_EQ(ui_.Calls(Call::SaveFile).size(), asked + (earlierFile ? 0 : 1));
+    EXPECT_EQ(CaptionsIn(loaded), loadedTabs);
+    if (earlierFile) {
+      EXPECT_EQ(CaptionsIn(earlier).size(), 3u);
+    }
+
+    window.OnEditRedo();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph - s2.sgs"));
+    EXPECT_TRUE(Enabled(window, kCmdSaveSession));
+    window.OnSaveSession();
+    EXPECT_EQ(CaptionsIn(loaded), loadedTabs);
+    EXPECT_EQ(ui_.Calls(Call::SaveFile).size(), asked + (earlierFile ? 0 : 1));
+
+    window.OnEditUndo();
+    EXPECT_EQ(window.windowTitle(), earlierTitle);
+    ui_.saveFiles.push_back(Path("named.sgs"));
+    window.OnSaveSession();
+    EXPECT_EQ(CaptionsIn(loaded), loadedTabs);
+    EXPECT_EQ(CaptionsIn(earlierFile ? earlier : Path("named.sgs")).size(), 3u);
+    ui_.saveFiles.clear();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <set>
 
 #include "app/batch_mode.h"
@@ -16,6 +18,7 @@
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
 #include "core/favorites_file.h"
+#include "core/write_failure_message.h"
 #include "platform/recording_message_sink.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/support/run_program.h"
@@ -199,7 +202,7 @@ TEST_F(ManageFavoritesDialogTest, AnEmptyListExportsTwelveBytes) {
   EXPECT_EQ(testing_support::ReadFileBytes(temp_ / "none.sgf"), std::string("\x04\0\0\0\0\0\0\0\0\0\0\0", 12));
 }
 
-TEST_F(ManageFavoritesDialogTest, AnExportThatCannotBeWrittenShowsTheAccessMessageAndWritesNothing) {
+TEST_F(ManageFavoritesDialogTest, AnExportThatCannotBeWrittenShowsTheCauseAndWritesNothing) {
   Favorites() = kThree;
   // A folder in place of the file: it cannot be written, whoever runs the test.
   ASSERT_EQ(mkdir((temp_ / "target").c_str(), 0700), 0);
@@ -209,7 +212,7 @@ TEST_F(ManageFavoritesDialogTest, AnExportThatCannotBeWrittenShowsTheAccessMessa
   dialog.ExportButton()->click();
   const auto messages = ui_.Calls(Call::Message);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, kAccessFailed);
+  EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Path("target"), EISDIR));
   struct stat info {};
   ASSERT_EQ(stat((temp_ / "target").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));

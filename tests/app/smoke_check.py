@@ -10,8 +10,9 @@ layouts are walked with Tab and the arrow keys.
 
 Road: open sample I from the Help menu; add a moving average to series 1 through its row's edit
 button and the calculation dialog; undo it with Ctrl+Z and save the session, redo it with Ctrl+Y
-and save as another file; export the view as a text table and as a MAT file; print it to PDF; start
-a new session and undo that with Edit > Undo, save as a third file; start a new session; load the
+(which brings back no session file) and save as another file; export the view as a text table and
+as a MAT file; print it to PDF; start a new session and undo that with Edit > Undo (which brings
+back the second file), save as a third file; start a new session; load the
 saved one; save it again; quit with File > Exit. Then from outside: exit code 0 within a bound, no
 process of ours left, the session files hold what each state held and a loaded one saves to the
 same bytes, the exports hold the sample with its step (read with numpy and scipy), the PDF shows the
@@ -426,8 +427,11 @@ def main():
         wait_for("the undone session file", lambda: os.path.exists(undone_path))
         check_session(undone_path, False, "after Ctrl+Z")
         app.keys("ctrl+y")
+        # The redone state never had a session file (undone.sgs holds the undone one): the caption
+        # names none and Save Session is greyed again.
+        app.wait_answering("the caption without a session after Ctrl+Y", lambda: app.title() == "Seriograph")
         redone_path = os.path.join(home, "redone.sgs")
-        app.menu(0, 5)  # Save Session as... (Save Session is enabled now)
+        app.menu(0, 4)  # Save Session as...
         app.file_dialog(redone_path)
         wait_for("the redone session file", lambda: os.path.exists(redone_path))
         check_session(redone_path, True, "after Ctrl+Y")
@@ -445,7 +449,9 @@ def main():
         app.menu(0, 6)
         app.wait_answering("the caption without a session", lambda: app.title() == "Seriograph")
         app.menu(1, 0)
-        app.menu(0, 4)  # Save Session as... (greyed Save Session again)
+        # The undo brings back the state's own session file, and Save Session with it.
+        app.wait_answering("the caption of the restored state", lambda: app.title() == "Seriograph - redone.sgs")
+        app.menu(0, 5)  # Save Session as...
         app.file_dialog(session_path)
         wait_for("the session file", lambda: os.path.exists(session_path))
         wait_for("the caption with the session", lambda: app.title() == "Seriograph - first.sgs")

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/utilities.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/temp_folder.h"
 
@@ -223,6 +224,79 @@ TEST(AtomicFileWriterTest, TargetsTheUserMayNotWriteAreRefused) {
     }
     EXPECT_EQ(EntriesIn(folder.path()), 3u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder the user may not write, holding files of the user's: under root a folder of root's of
+// mode 0755 with files given to the ordinary user; run by an ordinary user the user's own folder
+// of mode 0555 (the owner, too, may then make no file in it).
+class LockedFolder {
+ public:
+  explicit LockedFolder(const std::vector<std::pair<std::string, mode_t>>& files) {
+    for (const auto& [name, mode] : files) {
+      WriteFileBytes(folder_ / name, "old");
+      ::chmod((folder_ / name).c_str(), mode);
+      if (::geteuid() == 0)
+        ok_ &= ::chown((folder_ / name).c_str(), testing_support::kOrdinaryUserId, testing_support::kOrdinaryUserId) == 0;
+    }
+    ok_ &= ::chmod(folder_.path().c_str(), ::geteuid() == 0 ? 0755 : 0555) == 0;
+  }
+  ~LockedFolder() { ::chmod(folder_.path().c_str(), 0700); }
+  bool ok() const { return ok_; }
+  std::string operator/(const std::string& name) const { return folder_ / name; }
+  const std::string& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+  bool ok_ = true;
+};
+
+// In a folder the user may not write, a file the user may write is written in place by every
+// writer (read back whole, the old content longer or shorter); a file of mode 0444 there is still
+// refused and unchanged, and a new file cannot be made. Nothing is left beside them.
+TEST(AtomicFileWriterTest, FilesInAFolderTheUserMayNotWriteAreWrittenInPlace) {
+  for (const Writer writer : kWriters) {
+    SCOPED_TRACE(NameOf(writer));
+    LockedFolder folder({{"open.bin", 0666}, {"protected.bin", 0444}});
+    ASSERT_TRUE(folder.ok());
+    const int reach = AsOrdinaryUser([&] { return ::access(folder.path().c_str(), X_OK) == 0 ? 0 : errno; });
+    if (reach != 0) GTEST_SKIP() << "an ordinary user cannot reach the temporary folder here";
+    for (const std::string& bytes : {std::string("new and longer"), std::string("n"), std::string(3 << 20, 'z')}) {
+      EXPECT_EQ(AsOrdinaryUser([&] { return WriteWith(writer, folder / "open.bin", bytes); }), 0);
+      EXPECT_EQ(ReadFileBytes(folder / "open.bin"), bytes);
+    }
+    EXPECT_EQ(ModeOf(folder / "open.bin"), 0666u);
+    EXPECT_EQ(AsOrdinaryUser([&] { return WriteWith(writer, folder / "protected.bin", "new"); }), EACCES);
+    EXPECT_EQ(ReadFileBytes(folder / "protected.bin"), "old");
+    EXPECT_EQ(AsOrdinaryUser([&] { return WriteWith(writer, folder / "missing.bin", "new"); }), EACCES);
+    EXPECT_EQ(EntriesIn(folder.path()), 2u);
+  }
+}
+
+// A FIFO or a device as the target is refused with its own cause, not that of a folder; the FIFO
+// stays a FIFO and no writer blocks on it.
+TEST(AtomicFileWriterTest, TargetsThatAreNoRegularFilesAreRefusedAsSuch) {
+  TempFolder folder;
+  const std::string fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{fifo, core::kErrorNotRegularFile}, {"/dev/null", core::kErrorNotRegularFile}, {folder.path(), EISDIR}};
+  for (const auto& c : cases) {
+    for (const Writer writer : kWriters) {
+      SCOPED_TRACE(c.path + ", " + NameOf(writer));
+      EXPECT_EQ(WriteWith(writer, c.path, "new"), c.error);
+    }
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+  EXPECT_EQ(core::ErrorText(core::kErrorNotRegularFile), "not a regular file");
 }
 
 }  // namespace

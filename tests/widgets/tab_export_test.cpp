@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/text_codec.h"
+#include "core/write_failure_message.h"
 #include "core/atomic_file.h"
 #include "core/calc_dataset.h"
 #include "core/localized_string.h"
@@ -121,13 +123,14 @@ TEST_F(TabExportTest, FailedWritesKeepTheOldFileAndLeaveNothingBehind) {
   struct Case {
     std::string path;
     bool hook;  // fail just before the rename, as a full disk would
+    int cause;  // named in the message
   };
   const Case cases[] = {
-      {folder / "plain/out.txt", false},  // below a file
-      {folder / "plain/out.mat", false},
-      {folder / "sub", false},  // a folder as target
-      {folder / "old.txt", true},
-      {folder / "old.mat", true},
+      {folder / "plain/out.txt", false, ENOTDIR},  // below a file
+      {folder / "plain/out.mat", false, ENOTDIR},
+      {folder / "sub", false, EISDIR},  // a folder as target
+      {folder / "old.txt", true, ECANCELED},
+      {folder / "old.mat", true, ECANCELED},
   };
   for (const Case& c : cases) {
     testing_support::WriteFileBytes(folder / "old.txt", "old");
@@ -137,7 +140,7 @@ TEST_F(TabExportTest, FailedWritesKeepTheOldFileAndLeaveNothingBehind) {
     host.messages.clear();
     ExportTo(c.path);
     ASSERT_EQ(host.messages.size(), 1u) << c.path;
-    EXPECT_EQ(host.messages[0], core::LoadLocalizedString(1292));
+    EXPECT_EQ(host.messages[0], core::WriteFailureMessage(platform::DecodeNarrowText(c.path), c.cause));
     EXPECT_EQ(testing_support::ReadFileBytes(folder / "old.txt"), "old");
     EXPECT_EQ(testing_support::ReadFileBytes(folder / "old.mat"), "old");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "sub"));

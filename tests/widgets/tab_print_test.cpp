@@ -21,6 +21,8 @@
 #include "core/localized_string.h"
 #include "core/option_table.h"
 #include "core/version_line.h"
+#include "core/write_failure_message.h"
+#include "platform/text_codec.h"
 #include "tab/series_colors.h"
 #include "tab/widgets/print_pages.h"
 #include "tab/widgets/print_worker.h"
@@ -345,7 +347,8 @@ std::vector<std::string> FolderNames(const testing_support::TempFolder& folder) 
   return names;
 }
 
-// A PDF that cannot be completed (a full disk: the writer ignores failed writes) shows message 1292
+// A PDF that cannot be completed (a full disk: the writer ignores failed writes) shows the message
+// with the cause
 // and leaves the earlier file as it was and no partial file beside it.
 TEST_F(TabPrintTest, OutputThatCannotBeCompletedShowsTheMessageAndLeavesNoPartialFile) {
   struct MessageHost : widget_test::RecordingWindowHost {
@@ -382,6 +385,8 @@ TEST_F(TabPrintTest, OutputThatCannotBeCompletedShowsTheMessageAndLeavesNoPartia
        }},
       {"a failed write", [](const std::string&) { return ENOSPC; }},
   };
+  // A PDF cut short names no cause of the system's (the disk has room): the input/output error.
+  const auto causeOf = [](const char* what) { return std::string(what) == "a failed write" ? ENOSPC : EIO; };
   for (const auto& c : cases) {
     messageHost.messages.clear();
     testing_support::WriteFileBytes(path, "earlier print");
@@ -389,7 +394,9 @@ TEST_F(TabPrintTest, OutputThatCannotBeCompletedShowsTheMessageAndLeavesNoPartia
     printing->StartPrint();
     EXPECT_EQ(printing->StopPrintThread(), 1u) << c.what;
     QCoreApplication::processEvents();  // the message arrives by a queued call
-    EXPECT_EQ(messageHost.messages, std::vector<std::wstring>{core::LoadLocalizedString(1292)}) << c.what;
+    EXPECT_EQ(messageHost.messages,
+              std::vector<std::wstring>{core::WriteFailureMessage(platform::DecodeNarrowText(path), causeOf(c.what))})
+        << c.what;
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.pdf"}) << c.what;
     EXPECT_EQ(testing_support::ReadFileBytes(path), "earlier print") << c.what;
   }
@@ -411,7 +418,8 @@ TEST_F(TabPrintTest, PrintIntoAFullFileSystem) {
   printing->StartPrint();
   EXPECT_EQ(printing->StopPrintThread(), 1u);
   QCoreApplication::processEvents();
-  EXPECT_EQ(messageHost.messages, std::vector<std::wstring>{core::LoadLocalizedString(1292)});
+  EXPECT_EQ(messageHost.messages,
+            std::vector<std::wstring>{core::WriteFailureMessage(platform::DecodeNarrowText(path), ENOSPC)});
   for (const auto& e : std::filesystem::directory_iterator(full))
     EXPECT_EQ(e.path().filename().string().rfind("full.pdf", 0), std::string::npos) << e.path();
 }
