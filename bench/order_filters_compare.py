@@ -6,7 +6,9 @@ scipy.ndimage.maximum_filter1d / minimum_filter1d, all in one run:
 - batch mode: the raw-doubles file through one favorite holding the one step, the best of several
   runs, less the best run with an empty favorite name (loading and writing alone): the filter's
   share of the run, in wall-clock time and in processor time (the latter keeps its meaning on a
-  busy machine);
+  busy machine). The share holds the whole step, not the filter alone: the executor's fresh
+  result column of 10^6 samples (8 MB, first touched page by page) costs more than the extreme
+  filters themselves;
 - in process: order_filters_bench of the given build.
 
 Ratios are ours / peer (below 1: ours is faster). The batch results are checked against the peer
