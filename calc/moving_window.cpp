@@ -12,8 +12,6 @@
 namespace calc {
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-
 using Index = std::ptrdiff_t;
 
 Index Size(std::span<const double> s) { return static_cast<Index>(s.size()); }
@@ -23,38 +21,6 @@ double MeanOf(std::span<const double> input, Index from, Index to) {
   for (Index i = from; i <= to; ++i) sum += input[static_cast<std::size_t>(i)];
   return sum / static_cast<double>(to - from + 1);
 }
-
-// The window scheme shared by the median, maximum and minimum filters: growing odd windows
-// 1, 3, ..., 2k-1 at both ends and full windows of 2k+1 samples between them.
-template <typename WindowValue>
-void ForEachWindow(std::span<const double> input, std::span<double> output, Index k, WindowValue value) {
-  const Index n = Size(input);
-  auto window = [&](Index from, Index to) { return input.subspan(static_cast<std::size_t>(from),
-                                                                 static_cast<std::size_t>(to - from + 1)); };
-  for (Index j = 0; j < k; ++j) {
-    output[static_cast<std::size_t>(j)] = value(window(0, 2 * j));
-    output[static_cast<std::size_t>(n - 1 - j)] = value(window(n - 1 - 2 * j, n - 1));
-  }
-  for (Index i = k; i < n - k; ++i) output[static_cast<std::size_t>(i)] = value(window(i - k, i + k));
-}
-
-double LargestOf(std::span<const double> window) {
-  double best = -kLargest;
-  for (double x : window) {
-    if (x > best) best = x;
-  }
-  return best;
-}
-
-double SmallestOf(std::span<const double> window) {
-  double best = kLargest;
-  for (double x : window) {
-    if (x < best) best = x;
-  }
-  return best;
-}
-
-bool ExtremeWindowsFit(Index n, Index k) { return k >= 0 && 2 * k - 1 <= n; }
 
 // A NaN breaks the strict weak ordering that selection relies on (and may let it run past the
 // buffer), so NaN sorts after every number.
@@ -147,29 +113,6 @@ double Median(std::span<const double> values) {
   if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
   std::vector<double> copy(values.begin(), values.end());
   return SelectMedian(copy);
-}
-
-void MedianFilter(std::span<const double> input, std::span<double> output, std::size_t k) {
-  const std::size_t n = input.size();
-  if (k > n / 2 || output.size() < n) return;
-  std::vector<double> buffer;
-  buffer.reserve(2 * k + 1);
-  ForEachWindow(input, output, static_cast<Index>(k), [&](std::span<const double> window) {
-    buffer.assign(window.begin(), window.end());
-    return SelectMedian(buffer);
-  });
-}
-
-int MaximumFilter(std::span<const double> input, std::span<double> output, Index k) {
-  if (!ExtremeWindowsFit(Size(input), k) || output.size() < input.size()) return -1;
-  ForEachWindow(input, output, k, LargestOf);
-  return 0;
-}
-
-int MinimumFilter(std::span<const double> input, std::span<double> output, Index k) {
-  if (!ExtremeWindowsFit(Size(input), k) || output.size() < input.size()) return -1;
-  ForEachWindow(input, output, k, SmallestOf);
-  return 0;
 }
 
 void FillGaps(std::span<double> samples) {

@@ -27,11 +27,12 @@ void MovingStdDev(std::span<const double> input, std::span<double> output, std::
 // NaN for no values.
 double Median(std::span<const double> values);
 
-// Median of 2k+1 samples, growing odd windows at the ends. Needs k <= n/2.
+// Median of 2k+1 samples, growing odd windows at the ends. Needs k <= n/2. (order_filters.cpp)
 void MedianFilter(std::span<const double> input, std::span<double> output, std::size_t k);
 
 // Largest (smallest) sample of the window, same windows as MedianFilter; NaN never wins. Return
-// 0, or -1 without writing when k < 0 or the end windows do not fit (2k - 1 > n).
+// 0, or -1 without writing when k < 0 or the end windows do not fit (2k - 1 > n). These three
+// report progress over the n samples they write.
 int MaximumFilter(std::span<const double> input, std::span<double> output, std::ptrdiff_t k);
 int MinimumFilter(std::span<const double> input, std::span<double> output, std::ptrdiff_t k);
 
