@@ -164,7 +164,7 @@ void SGTabControl::LayOut(bool currentInView) {
         }
       }
       // No room left empty at the end while earlier items could fill it.
-      m_first = std::min(m_first, fillsBeyond(count() - 1, -1, -1, room) + 1);
+      if (m_first > 0) m_first = std::min(m_first, fillsBeyond(count() - 1, -1, -1, room) + 1);
     }
   }
   const int buttonWidth = style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, this);
