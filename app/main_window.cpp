@@ -253,11 +253,16 @@ void CSeriographDlg::BeginTabBatch() {
   core::GetDisplayDataset().HoldSaves();
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_batchSelection = m_tabControl->currentIndex();
+  // Hidden, the strip measures and lays out its items once, when it is shown again.
+  m_stripHiddenForBatch = !m_tabControl->isHidden();
+  if (m_stripHiddenForBatch) m_tabControl->hide();
 }
 
 void CSeriographDlg::EndTabBatch() {
   if (--m_tabBatchDepth > 0) return;
   SetTabBarIndex(m_batchSelection);
+  if (m_stripHiddenForBatch) m_tabControl->show();
+  m_stripHiddenForBatch = false;
   ShowOnly(CurrentTabIndex());
   if (m_recentMenusStale) UpdateRecentMenus();
   QApplication::restoreOverrideCursor();

@@ -236,6 +236,7 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   platform::MessageSink* m_sinkBeforeHold = nullptr;
   KeptMessageSink m_heldMessages{SIZE_MAX};
   int m_batchSelection = -1;          // the selected item while a batch runs
+  bool m_stripHiddenForBatch = false;  // a hidden strip lays out its items at the batch's end
   bool m_recentMenusStale = false;
   mutable int m_tabBarHeight = -1;    // measured once the strip holds a tab
   bool m_initialised = false;

@@ -22,6 +22,7 @@ void InitTabOption(QStyleOptionTab& option, const QWidget* strip) {
 
 SGTabControl::SGTabControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::TabFocus);
+  setMouseTracking(true);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   for (QToolButton** button : {&m_left, &m_right}) {
     *button = new QToolButton(this);
@@ -52,6 +53,7 @@ int SGTabControl::insertTab(int index, const QString& text) {
 void SGTabControl::removeTab(int index) {
   if (index < 0 || index >= count()) return;
   m_items.erase(m_items.begin() + index);
+  m_hovered = -1;
   if (index < m_first) --m_first;
   if (index > m_current) {
     LayOut(true);
@@ -133,6 +135,12 @@ std::vector<QRect> SGTabControl::ShownRects() const {
 }
 
 void SGTabControl::LayOut(bool currentInView) {
+  // A hidden strip (a batch of thousands of items on its way in) is laid out once, when shown.
+  if (!isVisible()) {
+    m_layoutPending = true;
+    return;
+  }
+  m_layoutPending = false;
   if (m_items.empty()) {
     m_first = 0;
     m_arrowsShown = false;
@@ -217,6 +225,7 @@ void SGTabControl::paintEvent(QPaintEvent*) {
     option.selectedPosition = index + 1 == m_current   ? QStyleOptionTab::NextIsSelected
                               : index - 1 == m_current ? QStyleOptionTab::PreviousIsSelected
                                                        : QStyleOptionTab::NotAdjacent;
+    if (index == m_hovered) option.state |= QStyle::State_MouseOver;
     if (index == m_current) {
       option.state |= QStyle::State_Selected;
       if (hasFocus()) option.state |= QStyle::State_HasFocus;
@@ -235,22 +244,49 @@ void SGTabControl::paintEvent(QPaintEvent*) {
   if (m_current >= m_first && m_current < m_first + static_cast<int>(rects.size())) draw(m_current);
 }
 
+void SGTabControl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_layoutPending) LayOut(true);
+}
+
 void SGTabControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut(true);
 }
 
-void SGTabControl::mousePressEvent(QMouseEvent* event) {
+int SGTabControl::ItemAt(const QPoint& pos) const {
   const std::vector<QRect> rects = ShownRects();
-  for (size_t i = 0; i < rects.size(); ++i) {
-    if (!rects[i].contains(event->position().toPoint())) continue;
-    const int index = m_first + static_cast<int>(i);
-    emit tabBarClicked(index);
-    if (event->button() == Qt::LeftButton) setCurrentIndex(index);
-    event->accept();
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (rects[i].contains(pos)) return m_first + static_cast<int>(i);
+  return -1;
+}
+
+void SGTabControl::mousePressEvent(QMouseEvent* event) {
+  const int index = ItemAt(event->position().toPoint());
+  if (index < 0) {
+    QWidget::mousePressEvent(event);
     return;
   }
-  QWidget::mousePressEvent(event);
+  emit tabBarClicked(index);
+  if (event->button() == Qt::LeftButton) setCurrentIndex(index);
+  event->accept();
+}
+
+void SGTabControl::mouseMoveEvent(QMouseEvent* event) {
+  const int index = ItemAt(event->position().toPoint());
+  if (index != m_hovered) {
+    m_hovered = index;
+    update();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void SGTabControl::leaveEvent(QEvent* event) {
+  if (m_hovered >= 0) {
+    m_hovered = -1;
+    update();
+  }
+  QWidget::leaveEvent(event);
 }
 
 void SGTabControl::keyPressEvent(QKeyEvent* event) {

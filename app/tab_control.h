@@ -3,8 +3,9 @@
 // by the style as tabs, with two arrow buttons when the items do not all fit.
 //
 // Sessions and folders bring thousands of items. Adding, removing or renaming an item costs the
-// same however many there are: an item is measured only when it comes into view, and a change
-// lays out only the items in view (QTabBar lays out and renumbers all of them each time).
+// same however many there are: an item is measured only when it comes into view, a change lays
+// out only the items in view (QTabBar lays out and renumbers all of them each time), and a hidden
+// strip is laid out when it is shown.
 //
 // Texts are shown as QTabBar shows them: "&&" stands for one "&".
 #include <QString>
@@ -44,8 +45,11 @@ class SGTabControl : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -60,6 +64,8 @@ class SGTabControl : public QWidget {
   int ItemsWidth() const;
   // Items in view: their indexes from m_first and their rectangles.
   std::vector<QRect> ShownRects() const;
+  // The item in view under pos; -1 for none.
+  int ItemAt(const QPoint& pos) const;
   // Keeps m_first such that (with currentInView) the selected item is in view and no room is left
   // empty at the end while items before m_first could fill it; places and enables the arrows.
   void LayOut(bool currentInView);
@@ -68,7 +74,9 @@ class SGTabControl : public QWidget {
   std::vector<Item> m_items;
   int m_current = -1;
   int m_first = 0;
+  int m_hovered = -1;  // the item under the mouse
   bool m_arrowsShown = false;
+  bool m_layoutPending = false;
   mutable int m_itemHeight = -1;
   QToolButton* m_left = nullptr;
   QToolButton* m_right = nullptr;
