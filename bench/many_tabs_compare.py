@@ -15,6 +15,12 @@ load as much as the program.
 
 Each figure is the best of --repeats runs (default 3).
 
+Measured on a machine shared with other builds, one run each, processor time to a responsive window
+(the landed build before the tab strip of our own in brackets): sessions of 1000, 4000 and 10,000
+tabs 0.13, 0.22 and 0.46 s (0.19, 0.60 and 3.49 s); folders of 1000, 4000 and 8000 files 0.25, 0.56
+and 1.05 s (0.29, 1.28 and 3.01 s); the one-tab floor 0.13 s. Undo and redo of the 10,000-tab
+session 0.12 and 0.20 s; of the 8000-file folder 0.15 and 0.39 s.
+
 Usage: many_tabs_compare.py BUILD_DIR [--before OTHER_PROBE] [--timeout S] [--repeats N]
 --before runs a second probe (an older build's) on the same files in the same run, for a
 before/after table; its runs are cut off after the timeout (default 300 s) and shown as "> S"."""
