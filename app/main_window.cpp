@@ -17,7 +17,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -111,15 +110,13 @@ CSeriographDlg::CSeriographDlg(std::vector<std::wstring> pendingFiles, bool upda
   setCentralWidget(m_client);
   m_pageFrame = new QFrame(m_client);
   m_pageFrame->setFrameShape(QFrame::StyledPanel);
-  m_tabControl = new QTabBar(m_client);
-  m_tabControl->setExpanding(false);
-  m_tabControl->setDrawBase(false);
+  m_tabControl = new SGTabControl(m_client);
   m_tabControl->installEventFilter(this);
   m_client->installEventFilter(this);
-  connect(m_tabControl, &QTabBar::currentChanged, this, [this](int) { OnTabSelChange(); });
+  connect(m_tabControl, &SGTabControl::currentChanged, this, [this](int) { OnTabSelChange(); });
   // A click on the pseudo-tab while it is already selected (no dataset tab left) changes
   // nothing in the strip, yet must add a tab.
-  connect(m_tabControl, &QTabBar::tabBarClicked, this, [this](int index) {
+  connect(m_tabControl, &SGTabControl::tabBarClicked, this, [this](int index) {
     if (index == m_tabControl->count() - 1 && index == m_tabControl->currentIndex()) OnTabSelChange();
   });
   BuildBottomLine();
@@ -178,7 +175,7 @@ void CSeriographDlg::OnInitDialog() {
 
   {
     const QSignalBlocker block(m_tabControl);
-    m_tabControl->addTab(Localized(kStringNewTab));
+    m_tabControl->insertTab(0, Localized(kStringNewTab));
   }
   UpdateCaption();
 
@@ -256,25 +253,14 @@ void CSeriographDlg::BeginTabBatch() {
   core::GetDisplayDataset().HoldSaves();
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_batchSelection = m_tabControl->currentIndex();
-  // A hidden strip lays itself out once, when it is shown again; while it is visible every added
-  // or removed item lays out all of them. Its own selection rests on the first item meanwhile:
-  // items are added and removed behind it, which moves no selection (a moved selection would lay
-  // out the strip too).
+  // Hidden, the strip measures and lays out its items once, when it is shown again.
   m_stripHiddenForBatch = !m_tabControl->isHidden();
   if (m_stripHiddenForBatch) m_tabControl->hide();
-  const QSignalBlocker block(m_tabControl);
-  m_tabControl->setCurrentIndex(0);
 }
 
 void CSeriographDlg::EndTabBatch() {
   if (--m_tabBatchDepth > 0) return;
-  const int selected = m_batchSelection;
-  {
-    const QSignalBlocker block(m_tabControl);
-    for (int i = 0; i < m_tabControl->count(); ++i)
-      if (!m_tabControl->isTabVisible(i)) m_tabControl->setTabVisible(i, true);
-  }
-  SetTabBarIndex(selected);
+  SetTabBarIndex(m_batchSelection);
   if (m_stripHiddenForBatch) m_tabControl->show();
   m_stripHiddenForBatch = false;
   ShowOnly(CurrentTabIndex());
@@ -290,11 +276,7 @@ void CSeriographDlg::AddTab(bool countUp) {
   const std::wstring name = core::LoadLocalizedString(kStringDatasetName) + L" " + std::to_wstring(m_tabCounter);
   {
     const QSignalBlocker block(m_tabControl);
-    const int item = m_tabControl->insertTab(n - 1, QString::fromStdWString(name));
-    // Inserting an item lays out every shown item of the strip again: while a batch adds tabs,
-    // they stay out of that until the batch ends. The first item stays shown, so that the strip
-    // finds its first shown item at once.
-    if (m_tabBatchDepth > 0 && item > 0) m_tabControl->setTabVisible(item, false);
+    m_tabControl->insertTab(n - 1, QString::fromStdWString(name));
   }
   SetTabBarIndex(n - 1);
   auto* page = new CSGTabDialog(this, m_client, CSGTabDialog::Controls::WhenShown);
@@ -510,11 +492,18 @@ void CSeriographDlg::OpenPendingFiles() {
     case PendingDispatch::Kind::Files: {
       // A few files open one by one, each tab shown as it loads, so that a warning about a file
       // stands in front of its own tab; a long list opens as one batch, whose cost per tab does
-      // not grow with the tabs already open (the window shows its tabs at the batch's end).
+      // not grow with the tabs already open (the window shows its tabs at the batch's end, and
+      // then the warnings of its loads).
       constexpr std::size_t kFilesShownOneByOne = 32;
+      std::optional<HeldMessages> held;
       std::optional<TabBatch> batch;
-      if (dispatch.files.size() > kFilesShownOneByOne) batch.emplace(*this);
+      if (dispatch.files.size() > kFilesShownOneByOne) {
+        held.emplace(*this);
+        batch.emplace(*this);
+      }
       for (const std::wstring& path : dispatch.files) OpenFileInNewTab(path);
+      batch.reset();
+      held.reset();
       break;
     }
   }
@@ -546,6 +535,8 @@ void CSeriographDlg::OpenFolder(const std::wstring& folder) {
   PushUndoState();
   core::GetDisplayDataset().AddRecentFolder(withSeparator);
   UpdateRecentMenus();
+  // The warnings of failed loads come once the tabs are drawn.
+  const HeldMessages held(*this);
   setUpdatesEnabled(false);
   {
     const TabBatch batch(*this);

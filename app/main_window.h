@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "app/ipc_handoff.h"
+#include "app/kept_message_sink.h"
 #include "app/menus.h"
 #include "app/option_reload_snapshot.h"
 #include "app/session_file.h"
+#include "app/tab_control.h"
 #include "app/undo_list.h"
 #include "tab/widgets/tab_window_host.h"
 
@@ -28,7 +31,6 @@ class CHyperlink;
 class CSGTabDialog;
 class QFrame;
 class QLabel;
-class QTabBar;
 class QTimer;
 
 class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHandOffTarget {
@@ -57,7 +59,7 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   // The page of the selected item; null when no dataset tab exists.
   CSGTabDialog* CurrentTab() const;
   int CurrentTabIndex() const override;
-  QTabBar* TabControl() const { return m_tabControl; }
+  SGTabControl* TabControl() const { return m_tabControl; }
   // The text of tab item index (the pseudo-tab is the last item).
   std::wstring TabText(int index) const;
 
@@ -175,9 +177,9 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   // The strip's selected item (also while a batch holds the selection back).
   int SelectedItem() const;
   // Opening many tabs at once (a session, undo and redo, a folder, a list of files, closing all):
-  // the strip is laid out, the selected page shown, the recent menus rebuilt and the settings
-  // saved once when the outermost batch ends, instead of once per tab, each of which would cost
-  // as much as there are tabs already.
+  // the selected page is shown, the recent menus rebuilt and the settings saved once when the
+  // outermost batch ends, instead of once per tab, each of which would cost as much as there are
+  // tabs already.
   class TabBatch {
    public:
     explicit TabBatch(CSeriographDlg& window);
@@ -190,6 +192,18 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   };
   void BeginTabBatch();
   void EndTabBatch();
+  // The message boxes of a batch of loads (a folder, a long list of files) wait until the batch's
+  // tabs are shown and drawn: a warning must not stand over a window that does not show them yet.
+  class HeldMessages {
+   public:
+    explicit HeldMessages(CSeriographDlg& window);
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+   private:
+    CSeriographDlg& window_;
+  };
   // Closes every dataset tab without adding one.
   void CloseAllTabs();
   void StoreShowCommandAndSize();
@@ -219,8 +233,11 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   // The one page in view; every other page is hidden.
   QPointer<CSGTabDialog> m_shownPage;
   int m_tabBatchDepth = 0;
+  int m_messageHoldDepth = 0;
+  platform::MessageSink* m_sinkBeforeHold = nullptr;
+  KeptMessageSink m_heldMessages{SIZE_MAX};
   int m_batchSelection = -1;          // the selected item while a batch runs
-  bool m_stripHiddenForBatch = false;  // a hidden strip defers its layout to the batch's end
+  bool m_stripHiddenForBatch = false;  // a hidden strip lays out its items at the batch's end
   bool m_recentMenusStale = false;
   mutable int m_tabBarHeight = -1;    // measured once the strip holds a tab
   bool m_initialised = false;
@@ -230,7 +247,7 @@ class CSeriographDlg : public QMainWindow, public SGTabWindowHost, public IpcHan
   std::vector<std::wstring> m_pendingFiles;
 
   QWidget* m_client = nullptr;
-  QTabBar* m_tabControl = nullptr;
+  SGTabControl* m_tabControl = nullptr;
   QFrame* m_pageFrame = nullptr;
   QLabel* m_versionText = nullptr;
   CHyperlink* m_webLink = nullptr;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QTabBar>
 
 #include "app/main_window.h"
 #include "app/rename_tab_dialog.h"
@@ -27,6 +26,7 @@ constexpr int kStringSaveSessionAsMenu = 9014;
 constexpr int kStringSessionDamaged = 9060;
 constexpr int kStringSessionTooLarge = 9061;
 constexpr int kStringUpdatingEndedByRestore = 9140;
+constexpr int kStringUpdatingOfSeveralEndedByRestore = 9148;
 constexpr wchar_t kSessionExtension[] = L"sgs";
 constexpr wchar_t kProductName[] = L"Seriograph";
 constexpr size_t kMaxCaptionLength = 998;
@@ -108,10 +108,18 @@ void CSeriographDlg::RestoreSnapshot(const SessionSnapshot& session) {
   RestoreState(session);
   setUpdatesEnabled(true);
   update();
-  for (const std::wstring& file : followed) {
-    core::Log("seriog:update:tab:replaced", core::LOG_WARNING)
-        << tab::ReplacePlaceholder(core::LoadLocalizedString(kStringUpdatingEndedByRestore), L"%s", file) << std::endl;
+  // One message for all of them: a box per tab would have to be closed once for each.
+  if (followed.empty()) return;
+  std::wstring text;
+  if (followed.size() == 1) {
+    text = tab::ReplacePlaceholder(core::LoadLocalizedString(kStringUpdatingEndedByRestore), L"%s", followed.front());
+  } else {
+    std::wstring files;
+    // One file a line: "§" breaks the log's line where its box shows it.
+    for (const std::wstring& file : followed) files += (files.empty() ? L"\"" : L"\u00A7\"") + file + L"\"";
+    text = tab::ReplacePlaceholder(core::LoadLocalizedString(kStringUpdatingOfSeveralEndedByRestore), L"%s", files);
   }
+  core::Log("seriog:update:tab:replaced", core::LOG_WARNING) << text << std::endl;
 }
 
 void CSeriographDlg::SetTabText(int index, const std::wstring& text) {

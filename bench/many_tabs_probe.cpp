@@ -8,7 +8,10 @@
 //                                    every tab opened, has been painted and its event loop answers,
 //                                    the processor time spent until then (on a busy machine the
 //                                    steadier figure), the number of tabs, the number of visible
-//                                    pages and the peak RSS; then quits.
+//                                    pages and the peak RSS; then undoes the load (every tab
+//                                    closed, the one tab before it back) and redoes it (every
+//                                    tab built again from the snapshot), deferred deletions
+//                                    included, and prints the processor time of each; then quits.
 // Settings live under APPDATA, which the caller points at a fresh folder; run it with
 // QT_QPA_PLATFORM=offscreen.
 #include <sys/resource.h>
@@ -40,6 +43,13 @@ double Now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int WriteSession(const std::string& path, int count) {
@@ -80,12 +90,27 @@ int Open(int argc, char** argv, const std::string& path, double start) {
     const double responsive = Now() - start;
     int visible = 0;
     for (int i = 0; i < window.TabPageCount(); ++i) visible += window.TabPage(i)->isVisible() ? 1 : 0;
+    const double cpu = ProcessorSeconds();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    std::printf("responsive_s=%.4f cpu_s=%.4f tabs=%d visible_pages=%d peak_rss_bytes=%lld\n", responsive,
-                seconds(usage.ru_utime) + seconds(usage.ru_stime), window.TabPageCount(), visible,
-                static_cast<long long>(usage.ru_maxrss) * 1024);
+    const int tabs = window.TabPageCount();
+    // Undo and redo of the load: every tab closed and deleted, then every tab built again.
+    const auto settle = [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      window.repaint();
+    };
+    const double beforeUndo = ProcessorSeconds();
+    window.OnEditUndo();
+    settle();
+    const double undo = ProcessorSeconds() - beforeUndo;
+    const double beforeRedo = ProcessorSeconds();
+    window.OnEditRedo();
+    settle();
+    const double redo = ProcessorSeconds() - beforeRedo;
+    std::printf("responsive_s=%.4f cpu_s=%.4f tabs=%d visible_pages=%d peak_rss_bytes=%lld undo_cpu_s=%.4f "
+                "redo_cpu_s=%.4f redo_tabs=%d\n",
+                responsive, cpu, tabs, visible, static_cast<long long>(usage.ru_maxrss) * 1024, undo, redo,
+                window.TabPageCount());
     std::fflush(stdout);
     std::_Exit(0);  // the figures are taken; tearing down thousands of tabs is not part of them
   });

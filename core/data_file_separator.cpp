@@ -33,6 +33,10 @@ void SeparatorTally::Add(std::string_view line) {
   if (tabCells < 2 && commaCells < 2) ++undivided_;
 }
 
+void SeparatorTally::AddHeader(std::string_view header) {
+  if (CellCount(header, ',') < 2) commaIsDecimal_ = true;
+}
+
 bool SeparatorTally::Settled(size_t totalLines) {
   if (undivided_ * 2 >= totalLines) settled_ = true;
   return settled_;
@@ -41,7 +45,7 @@ bool SeparatorTally::Settled(size_t totalLines) {
 bool SeparatorTally::Found(char& separator, size_t& cells) const {
   if (settled_) return false;
   const auto tab = MostFrequent(tab_);
-  const auto comma = MostFrequent(comma_);
+  const auto comma = commaIsDecimal_ ? std::pair<size_t, size_t>{0, 0} : MostFrequent(comma_);
   const bool tabWins = tab.second >= comma.second;
   const auto& best = tabWins ? tab : comma;
   if (best.second * 2 <= lines_) return false;

@@ -13,6 +13,9 @@ class SeparatorTally {
  public:
   // One trimmed, non-empty line of the file (header line included).
   void Add(std::string_view line);
+  // The file's header line (also given to Add). A header that "," does not divide stands over one
+  // column of numbers with a decimal comma ("Höhe" over "1,5"): "," is then no separator.
+  void AddHeader(std::string_view header);
   // The separator and its cells per line; false when none divides most lines alike.
   bool Found(char& separator, size_t& cells) const;
   // True once the lines that neither separator divides are half of the file's totalLines: no
@@ -27,6 +30,7 @@ class SeparatorTally {
   size_t lines_ = 0;
   size_t undivided_ = 0;  // lines that neither separator makes two cells or more of
   bool settled_ = false;
+  bool commaIsDecimal_ = false;
 };
 
 }  // namespace core

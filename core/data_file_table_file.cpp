@@ -86,8 +86,11 @@ bool ReadUtf16Table(int fd, Utf16Order order, bool csv, std::vector<std::vector<
       csv ? ParseCsvColumns(lines, labels, columnKinds, ok) : ParseTextColumns(lines, labels, ok);
   if (!ok) return false;
   if (!csv) columnKinds.assign(columns.size(), kColumnNumber);
-  if (csv && columns.size() == 1)
+  if (csv && columns.size() == 1) {
+    using namespace data_file_detail;
+    if (!lines.empty() && IsHeaderLine(DecodeLine(lines.front()))) tally.AddHeader(lines.front());
     for (const std::string_view line : lines) tally.Add(line);
+  }
   series = std::move(columns);
   kinds = std::move(columnKinds);
   return true;
@@ -150,6 +153,7 @@ bool ReadDataTableFile(const std::wstring& path, bool csv, std::vector<std::vect
   size_t line = 0;
   // Only a CSV file that ";" made one column of is looked at for another separator.
   const bool tallySeparators = csv && layout.columnCount == 1;
+  if (tallySeparators && layout.firstData > 0) tally.AddHeader(firstViews.front());
   while (reader.Next(chunk)) {
     const size_t skip = line < layout.firstData ? std::min(layout.firstData - line, chunk.size()) : 0;
     const size_t row = line + skip - layout.firstData;

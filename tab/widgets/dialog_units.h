@@ -11,11 +11,23 @@
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    baseX_ = std::max(1, (letters + 26) / 52);
-    baseY_ = std::max(1, metrics.height());
+    // Measuring shapes a text, and every tab page of thousands asks with the same font: the last
+    // font's units are kept.
+    struct Measured {
+      QString fontKey;
+      int baseX = 0;
+      int baseY = 0;
+    };
+    static thread_local Measured last;
+    const QString key = font.key();
+    if (last.baseX == 0 || last.fontKey != key) {
+      const QFontMetrics metrics(font);
+      const int letters =
+          metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+      last = {key, std::max(1, (letters + 26) / 52), std::max(1, metrics.height())};
+    }
+    baseX_ = last.baseX;
+    baseY_ = last.baseY;
   }
   int X(int units) const { return (units * baseX_ + 2) / 4; }
   int Y(int units) const { return (units * baseY_ + 4) / 8; }

@@ -397,6 +397,36 @@ TEST_F(BatchModeTest, FilesFromOtherToolsAndWhatTheLogSays) {
   EXPECT_EQ(ReadFileBytes(temp_ / "mixed.txt"), Utf16(L"\uFEFFh\n1.000000000\n2.000000000\n3.000000000\n"));
 }
 
+// A one-column ".csv" of decimal commas: a header that "," does not divide tells that each line is
+// one number, so there is nothing to warn about. Where "," divides the header like the values, or
+// there is no header, the file may as well be two columns written with "," and the warning stays.
+// The values are the same in all three.
+TEST_F(BatchModeTest, DecimalCommaColumnUnderAnUndividedHeaderIsNotWarnedAbout) {
+  struct Case {
+    const char* file;
+    const char* content;
+    bool warned;
+    std::wstring output;
+  };
+  const Case cases[] = {
+      {"hoehe.csv", "H\xC3\xB6he\n1,5\n2,25\n-3,125\n", false,
+       L"\uFEFFH\u00F6he\n6.500000000\n7.250000000\n1.875000000\n"},
+      {"divided_header.csv", "a,b\n1,5\n2,25\n-3,125\n", true, L"\uFEFFa,b\n6.500000000\n7.250000000\n1.875000000\n"},
+      {"no_header.csv", "1,5\n2,25\n-3,125\n", true, L"\uFEFF6.500000000\n7.250000000\n1.875000000\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(temp_ / c.file, c.content);
+    std::remove((temp_ / "docs/Seriograph.log").c_str());
+    const std::string output = std::string(c.file) + ".txt";
+    const auto r = Batch(c.file, "A", output);
+    EXPECT_EQ(r.exitCode, kBatchSucceeded) << c.file << "\n" << r.output;
+    const std::string log = ReadFileBytes(temp_ / "docs/Seriograph.log");
+    EXPECT_EQ(r.output.find("load:csv:commaSeparated") != std::string::npos, c.warned) << c.file << "\n" << r.output;
+    EXPECT_EQ(log.find("load:csv:commaSeparated") != std::string::npos, c.warned) << c.file << "\n" << log;
+    EXPECT_EQ(ReadFileBytes(temp_ / output), Utf16(c.output)) << c.file;
+  }
+}
+
 // Batch mode's own text tables (UTF-16 with a byte-order mark) read back as data files: by batch
 // mode, which then writes the very same table, and by a tab, which gets the labels and the values
 // as written (to their 9 decimals). A big-endian UTF-16 file is read alike.

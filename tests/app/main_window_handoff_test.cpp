@@ -2,7 +2,6 @@
 // wait while a modal dialog runs, and open in arrival order; a list sent through the IPC file by
 // the real listener lands in tabs.
 #include <QDialog>
-#include <QTabBar>
 #include <QTimer>
 
 #include <sys/stat.h>

@@ -2,15 +2,17 @@
 // File: each failed load names the file and the cause in a warning box, and the window goes on.
 // The same for folders that cannot be read, through Open Folder and the recent folders.
 #include <QAction>
+#include <QApplication>
 #include <QUrl>
-#include <QTabBar>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <set>
 
 #include "app/local_file_url.h"
 #include "app/main_window.h"
@@ -83,6 +85,81 @@ TEST_F(MainWindowLoadFailureTest, FilesFromTheCommandLineWarnEachWithItsCause) {
   // Every file has its tab; the good one after the failures is loaded.
   ASSERT_EQ(window.TabControl()->count(), static_cast<int>(paths.size()) + 1);
   EXPECT_EQ(window.TabPage(static_cast<int>(paths.size()) - 1)->Model().m_rawSeries.size(), 2u);
+}
+
+// Notes at each message box what the window shows at that moment.
+class WindowAtEachBox final : public platform::MessageSink {
+ public:
+  explicit WindowAtEachBox(std::function<std::string()> shown) : shown_(std::move(shown)) {}
+  bool ShowLogMessage(const platform::LogMessage& message) override {
+    boxes.push_back(platform::EncodeNarrowText(message.instruction) + " over " + shown_());
+    return false;
+  }
+  void ShowPlainError(const std::wstring&, const std::wstring&) override {}
+  std::vector<std::string> boxes;
+
+ private:
+  std::function<std::string()> shown_;
+};
+
+// Every widget that got a paint event since the last Clear.
+class PaintedWidgets final : public QObject {
+ public:
+  PaintedWidgets() { QCoreApplication::instance()->installEventFilter(this); }
+  ~PaintedWidgets() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_.insert(watched);
+    return false;
+  }
+  bool Painted(const QObject* object) const { return painted_.count(object) > 0; }
+  void Clear() { painted_.clear(); }
+
+ private:
+  std::set<const QObject*> painted_;
+};
+
+// A batch of loads (a folder, a long list of files handed over) shows its tabs first and then the
+// warning of a file that failed: when the box comes, the strip holds every tab and it and the page
+// in view have been drawn, as when a few files open one by one.
+TEST_F(MainWindowLoadFailureTest, BatchLoadWarnsOnlyOnceItsTabsAreDrawn) {
+  constexpr int kFiles = 40;
+  ASSERT_EQ(mkdir((temp_ / "forty").c_str(), 0700), 0);
+  std::vector<std::wstring> list;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "forty/f" + std::to_string(100 + i) + ".txt";
+    testing_support::WriteFileBytes(temp_ / name, i == 23 ? "1\n" : "1 2\n2 3\n");  // one data line fails
+    list.push_back(Wide(temp_ / name));
+  }
+  CSeriographDlg window({WriteDataFile("first.txt")}, false);
+  window.OnInitDialog();
+  PaintedWidgets painted;
+  WindowAtEachBox boxes([&] {
+    CSGTabDialog* page = window.CurrentTab();
+    return std::to_string(window.TabControl()->count()) + " items" +
+           (window.TabControl()->isVisible() && painted.Painted(window.TabControl()) ? ", strip drawn" : "") +
+           (page && page->isVisible() && painted.Painted(page) ? ", page drawn" : "");
+  });
+  platform::SetMessageSink(&boxes);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // The failed file's tab goes again: 39 tabs and "New Tab".
+      {"folder", [&] { window.OpenFolder(Wide(temp_ / "forty")); },
+       "Warning: seriograph:load:failed over 40 items, strip drawn, page drawn"},
+      // Every file keeps its tab: 39 tabs of the folder, 40 new ones and "New Tab".
+      {"hand-off of 40 files", [&] { window.OnOpenPendingFiles(list, false); },
+       "Warning: seriograph:load:failed over 80 items, strip drawn, page drawn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    painted.Clear();
+    c.open();
+    EXPECT_EQ(boxes.boxes, std::vector<std::string>{c.expected});
+  }
 }
 
 TEST_F(MainWindowLoadFailureTest, OpenFileWarnsAndTheWindowGoesOn) {

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -158,14 +157,14 @@ TEST_F(SessionsTest, SessionOfManyTabsRestoresCaptionsSelectionAndOnePageInView)
   };
   ASSERT_EQ(window.TabPageCount(), kTabs);
   ASSERT_EQ(window.TabControl()->count(), kTabs + 1);
-  for (int i = 0; i < kTabs; ++i) {
-    EXPECT_EQ(window.TabText(i), L"Messung " + std::to_wstring(i + 1));
-    EXPECT_TRUE(window.TabControl()->isTabVisible(i)) << i;
-  }
+  for (int i = 0; i < kTabs; ++i) EXPECT_EQ(window.TabText(i), L"Messung " + std::to_wstring(i + 1));
   EXPECT_EQ(window.TabText(kTabs), L"New Tab");
   EXPECT_TRUE(window.TabControl()->isVisible());
   EXPECT_EQ(window.CurrentTabIndex(), kSelected);
   EXPECT_EQ(window.TabControl()->currentIndex(), kSelected);
+  // The strip shows the selected item, scrolled into view from the far end.
+  EXPECT_FALSE(window.TabControl()->tabRect(kSelected).isEmpty());
+  EXPECT_TRUE(window.TabControl()->tabRect(0).isEmpty());
   EXPECT_TRUE(window.TabPage(kSelected)->isVisible());
   EXPECT_EQ(visiblePages(), 1);
   // The page in view fills the page area like the one shown before the session.

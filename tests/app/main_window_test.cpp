@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QTabBar>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -167,8 +166,8 @@ TEST_F(MainWindowTest, FolderOfManyFilesGivesConsecutiveTabsWithTheLastInView) {
   for (int i = 1; i <= kFiles - 2; ++i) expected.push_back(L"Dataset " + std::to_wstring(i));
   expected.push_back(L"New Tab");
   EXPECT_EQ(TabTexts(window), expected);
-  for (int i = 0; i < window.TabControl()->count(); ++i) EXPECT_TRUE(window.TabControl()->isTabVisible(i)) << i;
   EXPECT_TRUE(window.TabControl()->isVisible());
+  EXPECT_FALSE(window.TabControl()->tabRect(kFiles - 3).isEmpty());
   EXPECT_EQ(window.CurrentTabIndex(), kFiles - 3);
   EXPECT_EQ(window.TabControl()->currentIndex(), kFiles - 3);
   int visible = 0;
@@ -208,7 +207,7 @@ TEST_F(MainWindowTest, WithoutAnyTabCommandsDoNothingAndThePseudoTabStillAdds) {
   EXPECT_TRUE(ui_.records.empty());
 
   // A click on the pseudo-tab, which is the selected item already.
-  QTabBar* strip = window.TabControl();
+  SGTabControl* strip = window.TabControl();
   const QPoint at = strip->tabRect(0).center();
   QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(strip, &press);

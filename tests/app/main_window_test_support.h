@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTabBar>
 
 #include <clocale>
 #include <memory>

@@ -90,4 +90,30 @@ TEST_F(MainWindowTest, UndoRedoAndSessionLoadsSayThatUpdatingOfAFollowedFileStop
   }
 }
 
+// Several followed tabs ended by one undo: one box that names every file, not one box per tab.
+TEST_F(MainWindowTest, OneUndoEndingThreeFollowedTabsShowsOneBoxNamingTheFiles) {
+  platform::RecordingMessageSink sink;
+  platform::SetMessageSink(&sink);
+  struct SinkRemoval {
+    ~SinkRemoval() { platform::SetMessageSink(nullptr); }
+  } removal;
+  const std::vector<std::wstring> files = {WriteDataFile("a.txt"), WriteDataFile("b.csv"), WriteDataFile("c.txt")};
+  CSeriographDlg window(files, true);
+  window.OnInitDialog();
+  window.PushUndoState();
+  window.AddTab(true);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(window.TabPage(i)->IsUpdating()) << i;
+  sink.Clear();
+
+  window.OnEditUndo();
+  ProcessEvents();
+  std::vector<std::wstring> warnings;
+  for (const auto& m : sink.Messages())
+    if (m.instruction == L"Warning: seriog:update:tab:replaced") warnings.push_back(m.content);
+  EXPECT_EQ(warnings, std::vector<std::wstring>{L"Undo, redo or a session load replaced the tabs that followed these "
+                                                L"files; updating has stopped:\n\"" +
+                                                files[0] + L"\"\n\"" + files[1] + L"\"\n\"" + files[2] + L"\""});
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window.TabPage(i)->IsUpdating()) << i;
+}
+
 }  // namespace

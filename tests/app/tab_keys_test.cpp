@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTimer>
 #include <functional>
 

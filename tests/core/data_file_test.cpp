@@ -294,6 +294,12 @@ TEST_F(DataFileLoad, CsvWithAnotherSeparatorIsReportedToTheCaller) {
       {"first_line_semicolon.csv", "t,h\n0;1\n1,2\n", 0, 0, {{0, 1.2}, {1, 0}}},
       {"half_without_comma.csv", "t,h\n0,1\n2\n3\n", 0, 0, {{0.1, 2, 3}}},
       {"cells_differ.csv", "a,b\n1,2,3\n4,5,6,7\n8\n", 0, 0, {{1.2, 4.5, 8}}},
+      // One column of decimal commas under a header that "," does not divide: no other separator;
+      // a header that "," divides like the values, or none at all, leaves the two readings open.
+      {"decimal_comma.csv", "H\xC3\xB6he\n1,5\n2,25\n-3,125\n", 0, 0, {{1.5, 2.25, -3.125}}},
+      {"decimal_comma_divided_header.csv", "a,b\n1,5\n2,25\n-3,125\n", ',', 2, {{1.5, 2.25, -3.125}}},
+      {"decimal_comma_no_header.csv", "1,5\n2,25\n-3,125\n", ',', 2, {{1.5, 2.25, -3.125}}},
+      {"tab_under_one_name.csv", "H\xC3\xB6he\n1\t2\n3\t4\n", '\t', 2, {{1, 3}}},
       {"comma.txt", "time,height\n0,1.5\n1,2.5\n", 0, 0, {{0.1, 1.2}}},  // text reader: no CSV
   };
   for (const Case& c : cases) {
