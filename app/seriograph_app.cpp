@@ -84,7 +84,7 @@ bool CSeriographApp::InitInstance() {
   // Only this road saves the settings, so only here must a user's file that could not be read
   // whole be kept aside before it is replaced; the warning is shown once the window can.
   if (!displayFileRead) KeepAndReportDamagedSettingsFile(displayFile);
-  if (!calcFileRead) KeepAndReportDamagedSettingsFile(calcFile);
+  if (!calcFileRead && KeepAndReportDamagedSettingsFile(calcFile)) TakeOverReadableFavorites(calcFile);
 
   // Only this road saves the calculation settings, at each change of the favorites or macros and
   // at exit (batch mode and the hand-off leave the user's files alone).

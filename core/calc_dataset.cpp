@@ -38,6 +38,23 @@ void ReadWhole(SerializeCursor& cursor, std::wstring& text) {
   SerializeRead(cursor, text);
 }
 
+// One favorite: its name, its step count and its steps; the cursor is damaged when it is not whole.
+Favorite ReadFavorite(SerializeCursor& cursor) {
+  Favorite favorite;
+  ReadWhole(cursor, favorite.name);
+  if (cursor.GetBytesLeft() < 4) cursor.MarkDamaged();
+  const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
+  for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
+    int32_t id = 0;
+    CalcStep step;
+    ReadWhole(cursor, id);
+    ReadWhole(cursor, step.parameters);
+    step.operation = OperationIndexFromId(id);
+    if (step.operation >= 0) favorite.steps.push_back(std::move(step));
+  }
+  return favorite;
+}
+
 // Merges favorites by name into a list: an equal name (exact comparison) takes the new steps in
 // its place, any other name is appended. The name index keeps a file of many favorites linear;
 // where the list already holds a name twice, the first one is meant, as a search would find it.
@@ -109,24 +126,27 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   FavoriteMerger merger(list);
   const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
   if (favoriteCount > 0) merger.Reserve(static_cast<size_t>(favoriteCount));
-  for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
-    Favorite favorite;
-    ReadWhole(cursor, favorite.name);
-    if (cursor.GetBytesLeft() < 4) cursor.MarkDamaged();
-    const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
-    for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
-      int32_t id = 0;
-      CalcStep step;
-      ReadWhole(cursor, id);
-      ReadWhole(cursor, step.parameters);
-      step.operation = OperationIndexFromId(id);
-      if (step.operation >= 0) favorite.steps.push_back(std::move(step));
-    }
-    merger.Merge(std::move(favorite));
-  }
+  for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) merger.Merge(ReadFavorite(cursor));
   if (cursor.IsDamaged()) return false;
   favorites_ = std::move(list);
   return true;
+}
+
+size_t SeriographCalcDataset::TakeOverReadableFavorites(std::span<const uint8_t> bytes) {
+  SerializeCursor cursor(bytes);
+  int32_t favoriteCount = 0;
+  SerializeRead(cursor, favoriteCount);
+  std::vector<Favorite> list = favorites_;
+  FavoriteMerger merger(list);
+  size_t taken = 0;
+  // The count may be part of the damage: reading ends at the first favorite that is not whole.
+  for (int32_t f = 0; f < favoriteCount; ++f, ++taken) {
+    Favorite favorite = ReadFavorite(cursor);
+    if (cursor.IsDamaged()) break;
+    merger.Merge(std::move(favorite));
+  }
+  favorites_ = std::move(list);
+  return taken;
 }
 
 SerializePayload SeriographCalcDataset::Serialize() const {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -83,6 +84,21 @@ DamagedFileKeeping KeepDamagedSettingsFile(const std::wstring& path, int* error)
   if (copy.Commit()) return DamagedFileKeeping::kKept;
   cause = copy.error();
   return DamagedFileKeeping::kNotKept;
+}
+
+std::vector<uint8_t> ReadDamagedSettingsPayload(const std::wstring& path) {
+  uint64_t size = 0;
+  const FileDescriptor file(OpenRegularFile(SettingsNativePath(path), nullptr, &size));
+  uint8_t lengthBytes[4] = {};
+  if (file.get() < 0 || size < 4 || ReadChunk(file.get(), reinterpret_cast<char*>(lengthBytes), 4) != 4) return {};
+  const uint32_t length = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
+                          static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
+  const uint64_t available = std::min<uint64_t>(size - 4, length);
+  if (!FitsInMemory(available)) return {};
+  std::vector<uint8_t> payload(static_cast<size_t>(available));
+  const ssize_t n = ReadChunk(file.get(), reinterpret_cast<char*>(payload.data()), payload.size());
+  payload.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return payload;
 }
 
 }  // namespace core

@@ -5,13 +5,14 @@ X server with xdotool.
 Two instances on one settings folder: A sets "Anzahl der Gitterabschnitte (x)" from 10 to 4 in
 Werkzeuge > Optionen... and opens sample I, B opens sample II; then A ends before B, B before A,
 and A is killed with SIGKILL while B ends. Each time SeriographDisplay.dat holds 4 and both
-samples afterwards, and the next start shows 4 in the options dialog (read from the record it
-saves unchanged).
+samples afterwards, and so does it after a next start, which reads the record and saves it at
+its end.
 
 Damaged calculation records: SeriographCalc.dat with its last 20 bytes cut, and with a huge length
 field in the third favorite. A start shows a warning box before the main window; after the end the
-damaged bytes are kept as SeriographCalc.damaged.dat and the log names SeriographCalc and the
-damage. A whole record shows no box, logs no such line and keeps its favorites.
+damaged bytes are kept as SeriographCalc.damaged.dat, the log names SeriographCalc and the
+damage, and the favorites that were still whole are in the new record. A whole record shows no
+box, logs no such line and keeps its favorites.
 
 Usage: settings_record_check.py PROGRAM. Exits 77 (skipped) without xdotool or an X display."""
 import os
@@ -88,8 +89,9 @@ def two_instances(program, root, check):
         a.set_grid_sections_x(4)
         wait_for("4 in the record", lambda: display_settings(home)[2].get(GRID_SECTIONS_X) == 4)
         a.open_sample(1)
+        wait_for("sample I in the record", lambda: samples_listed(home)[0])
         b.open_sample(2)
-        wait_for("both samples in the record", lambda: all(samples_listed(home)))
+        wait_for("sample II in the record", lambda: samples_listed(home)[1])
         if order == "A killed":
             a.end(signal.SIGKILL)
             b.raise_main()
@@ -157,7 +159,9 @@ def damaged_records(program, root, check):
             check(os.path.exists(kept) and open(kept, "rb").read() == data, f"{what}: the damaged bytes kept as SeriographCalc.damaged.dat")
             check(any("SeriographCalc.dat" in line and "SeriographCalc.damaged.dat" in line for line in lines),
                   f"{what}: the log names the file and its copy")
-            check(len(open(calc, "rb").read()) >= 4, f"{what}: a record written anew")
+            names = [f[0] for f in calc_settings(calc)[0]]
+            readable = ["Eins", "Zwei", "Drei"] if "cut" in what else ["Eins", "Zwei"]
+            check(names == readable, f"{what}: the favorites still whole taken over: {names}")
 
 
 def main():

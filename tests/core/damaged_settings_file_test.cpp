@@ -85,6 +85,33 @@ TEST_F(DamagedCalcRecordTest, ARecordThatCannotBeReadWholeIsKeptBeforeTheSaveRep
   }
 }
 
+// What a damaged record still holds whole is taken over, up to the first favorite that is not.
+TEST_F(DamagedCalcRecordTest, TheFavoritesThatAreStillWholeCanBeTakenOver) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::wstring> names;
+  } cases[] = {
+      {"the last 20 bytes cut", whole_.substr(0, whole_.size() - 20), {L"Mine", L"First", L"Second", L"Third"}},
+      {"a huge length in the third favorite", WithHugeThirdNameLength(), {L"Mine", L"First", L"Second"}},
+      {"no payload at all", whole_.substr(0, 3), {L"Mine"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(path_, c.bytes);
+    SeriographCalcDataset instance;
+    EXPECT_FALSE(instance.Load(File()));
+    instance.GetFavorites().push_back({{}, L"Mine"});  // as from the default copy beside the program
+    instance.TakeOverReadableFavorites(core::ReadDamagedSettingsPayload(File()));
+    std::vector<std::wstring> names;
+    for (const auto& f : instance.GetFavorites()) names.push_back(f.name);
+    EXPECT_EQ(names, c.names);
+    if (names.size() > 1) {
+      EXPECT_EQ(instance.GetFavorites()[1].steps.size(), 1u);
+    }
+  }
+}
+
 TEST_F(DamagedCalcRecordTest, AWholeRecordIsMergedAndNoCopyIsMade) {
   SeriographCalcDataset instance;
   ASSERT_TRUE(instance.Load(File()));
