@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "app/damaged_settings_warning.h"
 #include "app/ipc_handoff.h"
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
@@ -65,9 +66,11 @@ bool CSeriographApp::InitInstance() {
   const std::wstring programFolder = core::GetExeFolder();
   const std::wstring displayFile = settingsFolder + L"/" + core::kDisplaySettingsFileName;
   const std::wstring calcFile = settingsFolder + L"/" + core::kCalcSettingsFileName;
+  bool displayFileRead = false, calcFileRead = false;
   core::LoadWithFallback(core::GetDisplayDataset(), displayFile,
-                         programFolder + L"/" + core::kDisplaySettingsFileName);
-  core::LoadWithFallback(core::GetCalcDataset(), calcFile, programFolder + L"/" + core::kCalcSettingsFileName);
+                         programFolder + L"/" + core::kDisplaySettingsFileName, &displayFileRead);
+  core::LoadWithFallback(core::GetCalcDataset(), calcFile, programFolder + L"/" + core::kCalcSettingsFileName,
+                         &calcFileRead);
 
   if (RunBatchMode(info)) return false;
 
@@ -77,6 +80,11 @@ bool CSeriographApp::InitInstance() {
   const bool ipcUsable = !ipcId.empty() && PrepareIpcFolder();
   if (ipcUsable && ProbeIpcListener(ipcId) && SendFilesToIpcListener(info.m_files, info.m_update, ipcId))
     return false;
+
+  // Only this road saves the settings, so only here must a user's file that could not be read
+  // whole be kept aside before it is replaced; the warning is shown once the window can.
+  if (!displayFileRead) KeepAndReportDamagedSettingsFile(displayFile);
+  if (!calcFileRead && KeepAndReportDamagedSettingsFile(calcFile)) TakeOverReadableFavorites(calcFile);
 
   // Only this road saves the calculation settings, at each change of the favorites or macros and
   // at exit (batch mode and the hand-off leave the user's files alone).
@@ -118,8 +126,8 @@ bool CSeriographApp::InitInstance() {
   }
 
   // Only this road saves: batch mode and the hand-off leave the user's settings files alone.
-  core::GetDisplayDataset().Save(displayFile);
   // What another instance saved in the meantime stays; only this instance's changes are written.
+  core::GetDisplayDataset().SaveChanges(displayFile);
   core::SaveCalcRecordNow();
   core::SetCalcRecordFile(L"");
 

@@ -17,13 +17,42 @@ constexpr size_t kMinStepBytes = 8;      // operation id and parameter length
 // is damage); damaged (and 0) when the bytes left cannot hold that many elements.
 int32_t ReadFavoritesCount(SerializeCursor& cursor, size_t minElementBytes) {
   int32_t count = 0;
-  SerializeRead(cursor, count);
+  SerializeRead(cursor, count);  // the caller has made sure it is there where it must be
   if (count < 1) return 0;
   if (static_cast<size_t>(count) > cursor.GetBytesLeft() / minElementBytes) {
     cursor.MarkDamaged();
     return 0;
   }
   return count;
+}
+
+// Within the favorites every element must be there whole: bytes that end before the count of
+// favorites or steps they promised are damaged, and must not yield favorites of empty names. (The
+// count itself may be missing: a record of an empty payload holds no favorites.)
+void ReadWhole(SerializeCursor& cursor, int32_t& value) {
+  if (cursor.GetBytesLeft() < 4) cursor.MarkDamaged();
+  SerializeRead(cursor, value);
+}
+void ReadWhole(SerializeCursor& cursor, std::wstring& text) {
+  if (cursor.GetBytesLeft() < 4) cursor.MarkDamaged();
+  SerializeRead(cursor, text);
+}
+
+// One favorite: its name, its step count and its steps; the cursor is damaged when it is not whole.
+Favorite ReadFavorite(SerializeCursor& cursor) {
+  Favorite favorite;
+  ReadWhole(cursor, favorite.name);
+  if (cursor.GetBytesLeft() < 4) cursor.MarkDamaged();
+  const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
+  for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
+    int32_t id = 0;
+    CalcStep step;
+    ReadWhole(cursor, id);
+    ReadWhole(cursor, step.parameters);
+    step.operation = OperationIndexFromId(id);
+    if (step.operation >= 0) favorite.steps.push_back(std::move(step));
+  }
+  return favorite;
 }
 
 // Merges favorites by name into a list: an equal name (exact comparison) takes the new steps in
@@ -97,23 +126,27 @@ bool SeriographCalcDataset::ReadFavorites(SerializeCursor& cursor, FavoritesRead
   FavoriteMerger merger(list);
   const int32_t favoriteCount = ReadFavoritesCount(cursor, kMinFavoriteBytes);
   if (favoriteCount > 0) merger.Reserve(static_cast<size_t>(favoriteCount));
-  for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) {
-    Favorite favorite;
-    SerializeRead(cursor, favorite.name);
-    const int32_t stepCount = ReadFavoritesCount(cursor, kMinStepBytes);
-    for (int32_t s = 0; s < stepCount && !cursor.IsDamaged(); ++s) {
-      int32_t id = 0;
-      CalcStep step;
-      SerializeRead(cursor, id);
-      SerializeRead(cursor, step.parameters);
-      step.operation = OperationIndexFromId(id);
-      if (step.operation >= 0) favorite.steps.push_back(std::move(step));
-    }
-    merger.Merge(std::move(favorite));
-  }
+  for (int32_t f = 0; f < favoriteCount && !cursor.IsDamaged(); ++f) merger.Merge(ReadFavorite(cursor));
   if (cursor.IsDamaged()) return false;
   favorites_ = std::move(list);
   return true;
+}
+
+size_t SeriographCalcDataset::TakeOverReadableFavorites(std::span<const uint8_t> bytes) {
+  SerializeCursor cursor(bytes);
+  int32_t favoriteCount = 0;
+  SerializeRead(cursor, favoriteCount);
+  std::vector<Favorite> list = favorites_;
+  FavoriteMerger merger(list);
+  size_t taken = 0;
+  // The count may be part of the damage: reading ends at the first favorite that is not whole.
+  for (int32_t f = 0; f < favoriteCount; ++f, ++taken) {
+    Favorite favorite = ReadFavorite(cursor);
+    if (cursor.IsDamaged()) break;
+    merger.Merge(std::move(favorite));
+  }
+  favorites_ = std::move(list);
+  return taken;
 }
 
 SerializePayload SeriographCalcDataset::Serialize() const {

@@ -56,6 +56,11 @@ class SeriographCalcDataset : public SerializeDataset {
   // the list is then as it was.
   bool ReadFavorites(SerializeCursor& cursor, FavoritesReadMode mode);
 
+  // For a record file found damaged: takes over, by the merge rule of ReadFavorites' add mode, the
+  // favorites at the front of its favorites bytes that are whole, up to the first that is not.
+  // The number taken over; what is taken over counts as changed, so the next save writes it.
+  size_t TakeOverReadableFavorites(std::span<const uint8_t> bytes);
+
   // Read and changed directly by the calculation dialog and the favorites manager.
   std::vector<Favorite>& GetFavorites() { return favorites_; }
   const std::vector<Favorite>& GetFavorites() const { return favorites_; }

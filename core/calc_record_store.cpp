@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "core/calc_record_merge.h"
-#include "core/log.h"
-#include "core/utilities.h"
-#include "platform/exclusive_file.h"
+#include "core/settings_file_save.h"
 
 namespace core {
 namespace {
@@ -24,16 +22,13 @@ CalcRecordContent Content(const SeriographCalcDataset& record) {
 
 bool SaveCalcRecordChanges(SeriographCalcDataset& record, const std::wstring& path,
                            std::chrono::milliseconds lockTimeout) {
-  const platform::ExclusiveFileStep lock(SettingsNativePath(path) + ".lock", lockTimeout);
-  // Logged only: a message box here would hold up the exit, whose saving reports nothing either.
-  if (!lock.IsLocked()) {
-    Log("settings:calc:lock", LOG_NORMAL) << "Saving the calculation settings without the lock on \""
-                                           << SettingsNativePath(path) << ".lock\": "
-                                           << ErrorText(lock.Error()) << std::endl;
-  }
+  const SettingsFileLock lock(path, lockTimeout, "settings:calc:lock");
   SeriographCalcDataset stored;
   const CalcRecordContent current = Content(record);
-  const CalcRecordContent onDisk = stored.Load(path) ? Content(stored) : current;
+  const bool read = stored.Load(path);
+  // A file there that cannot be read whole is kept aside first, or not replaced at all.
+  if (!read && !MayReplaceUnreadSettingsFile(path)) return false;
+  const CalcRecordContent onDisk = read ? Content(stored) : current;
   CalcRecordContent merged =
       MergeCalcRecordChanges(onDisk, {record.SavedFavorites(), record.SavedMacroSlots()}, current);
 

@@ -74,15 +74,21 @@ bool SeriographDisplayDataset::Deserialize(std::span<const uint8_t> payload) {
   }
   hiddenColumns_ = std::move(hiddenColumns);
   recentFolders_ = std::move(recentFolders);
+  ForgetChanges();  // the record is now what the file holds
   return true;
 }
 
-bool SeriographDisplayDataset::SaveToSettingsPath() const {
+void SeriographDisplayDataset::ForgetChanges() {
+  std::lock_guard lock(optionsMutex_);
+  changes_ = UnsavedChanges{};
+}
+
+bool SeriographDisplayDataset::SaveToSettingsPath() {
   if (saveHolds_ > 0) {
     savePending_ = true;
     return !settingsPath_.empty();
   }
-  return !settingsPath_.empty() && Save(settingsPath_);
+  return !settingsPath_.empty() && SaveChanges(settingsPath_);
 }
 
 void SeriographDisplayDataset::ReleaseSaves() {
@@ -93,7 +99,7 @@ void SeriographDisplayDataset::ReleaseSaves() {
   }
 }
 
-void SeriographDisplayDataset::AddRecent(std::vector<std::wstring>& list, const std::wstring& path) {
+void PutInFrontOfRecentList(std::vector<std::wstring>& list, const std::wstring& path) {
   const auto found = std::find(list.begin(), list.end(), path);
   if (found != list.end()) {
     std::rotate(list.begin(), found, found + 1);
@@ -101,15 +107,23 @@ void SeriographDisplayDataset::AddRecent(std::vector<std::wstring>& list, const 
     list.insert(list.begin(), path);
     if (list.size() > kRecentListLimit) list.resize(kRecentListLimit);
   }
+}
+
+void SeriographDisplayDataset::AddRecent(std::vector<std::wstring>& list, std::vector<std::wstring>& added,
+                                         const std::wstring& path) {
+  PutInFrontOfRecentList(list, path);
+  PutInFrontOfRecentList(added, path);
   SaveToSettingsPath();
 }
 
-void SeriographDisplayDataset::AddRecentFile(const std::wstring& path) { AddRecent(recentFiles_, path); }
+void SeriographDisplayDataset::AddRecentFile(const std::wstring& path) {
+  AddRecent(recentFiles_, changes_.recentFiles, path);
+}
 void SeriographDisplayDataset::AddRecentSession(const std::wstring& path) {
-  AddRecent(recentSessions_, path);
+  AddRecent(recentSessions_, changes_.recentSessions, path);
 }
 void SeriographDisplayDataset::AddRecentFolder(const std::wstring& path) {
-  AddRecent(recentFolders_, path);
+  AddRecent(recentFolders_, changes_.recentFolders, path);
 }
 
 int SeriographDisplayDataset::GetOption(int optionId) {
@@ -119,6 +133,7 @@ int SeriographDisplayDataset::GetOption(int optionId) {
   // static_cast truncates toward zero; every default is a small whole number.
   const int value = static_cast<int>(SGOptions::GetDescriptor(optionId).defaultValue);
   options_.emplace(optionId, value);
+  changes_.optionDefaults.insert(optionId);
   return value;
 }
 
@@ -126,6 +141,7 @@ void SeriographDisplayDataset::SetOption(int optionId, int value) {
   {
     std::lock_guard lock(optionsMutex_);
     options_[optionId] = value;
+    changes_.optionsSet[optionId] = value;
   }
   SaveToSettingsPath();
 }
@@ -136,6 +152,9 @@ void SeriographDisplayDataset::ResetOptions() {
     std::lock_guard lock(optionsMutex_);
     for (const auto& entry : options_) ids.push_back(entry.first);  // ascending: a map is ordered
     options_.clear();
+    changes_.optionsReset = true;
+    changes_.optionsSet.clear();
+    changes_.optionDefaults.clear();
   }
   // Outside the lock: receivers read the options again through GetOption.
   for (int32_t id : ids) Fire(eCallbackOptionChanged, id);
@@ -157,43 +176,51 @@ CollapsedNode SeriographDisplayDataset::GetCollapsedNode(int index) const {
 
 void SeriographDisplayDataset::AddCollapsedNode(int32_t treeId, int32_t itemOrdinal) {
   collapsedNodes_.push_back({treeId, itemOrdinal});
+  changes_.collapsedNodes.emplace_back(true, CollapsedNode{treeId, itemOrdinal});
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::RemoveCollapsedNode(int32_t treeId, int32_t itemOrdinal) {
   std::erase(collapsedNodes_, CollapsedNode{treeId, itemOrdinal});
+  changes_.collapsedNodes.emplace_back(false, CollapsedNode{treeId, itemOrdinal});
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetWindowSize(int32_t width, int32_t height) {
   windowWidth_ = width;
   windowHeight_ = height;
+  changes_.size = true;
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetWindowPosition(int32_t x, int32_t y) {
   windowX_ = x;
   windowY_ = y;
+  changes_.position = true;
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetWindowShowCommand(int32_t showCommand) {
   windowShowCommand_ = showCommand;
+  changes_.showCommand = true;
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetSeriesListColumnWidths(std::vector<int32_t> widths) {
   columnWidths_ = std::move(widths);
+  changes_.columnWidths = true;
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetHiddenSeriesListColumns(std::vector<int32_t> columns) {
   hiddenColumns_ = std::move(columns);
+  changes_.hiddenColumns = true;
   SaveToSettingsPath();
 }
 
 void SeriographDisplayDataset::SetSplitterPosition(int32_t position) {
   splitterPosition_ = position;
+  changes_.splitter = true;
   SaveToSettingsPath();
 }
 

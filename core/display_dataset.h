@@ -4,11 +4,18 @@
 // setters below is saved at once to the settings path (the first file Load was given), so a
 // fall-back read of the default copy beside the program never becomes the file that is written.
 //
+// Two instances may run on one settings folder. So that the one that writes last does not wipe
+// out what the other saved, a save re-reads the file under a lock and applies to it only what
+// this instance changed since it last wrote: each option it set, the recent entries it added,
+// the collapsed items it added or removed, and the placement, columns and splitter it stored.
+//
 // Threads: everything runs on the user-interface thread except GetOption, which a print worker
 // may call too; the option map has its own lock, and events are fired outside it.
 #include <cstdint>
 #include <map>
+#include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +39,17 @@ class SeriographDisplayDataset : public SerializeDataset,
   bool Load(const std::wstring& path) override;
   SerializePayload Serialize() const override;
   bool Deserialize(std::span<const uint8_t> payload) override;
-  // Saves to the settings path; false when there is none yet or the file could not be written.
-  bool SaveToSettingsPath() const;
+  // Saves this instance's changes to the settings path (SaveChanges); false when there is none
+  // yet or the file could not be written.
+  bool SaveToSettingsPath();
+  // Re-reads path under the lock on path + ".lock" (waiting at most lockTimeout, then going on
+  // without it), applies this instance's changes since it last wrote to what the file holds and
+  // writes the result whole. A file that is missing gives way to the whole record; one that is
+  // there but cannot be read whole is kept aside first (core/damaged_settings_file.h), or left
+  // alone when that fails. The record's own values stay as they are. False when not written.
+  bool SaveChanges(const std::wstring& path, std::chrono::milliseconds lockTimeout = std::chrono::seconds(5));
+  // Applies this instance's unsaved changes to stored, a record read from the file as it is now.
+  void ApplyChangesTo(SeriographDisplayDataset& stored) const;
   const std::wstring& GetSettingsPath() const { return settingsPath_; }
   // While saves are held (opening thousands of files, each entered into the recent files), a
   // change is saved once, when the last hold is released, instead of at once.
@@ -92,7 +108,20 @@ class SeriographDisplayDataset : public SerializeDataset,
   const std::wstring& GetReservedText() const { return reservedText_; }
 
  private:
-  void AddRecent(std::vector<std::wstring>& list, const std::wstring& path);
+  void AddRecent(std::vector<std::wstring>& list, std::vector<std::wstring>& added, const std::wstring& path);
+
+  // What this instance changed since it last read or wrote the file (cleared by both).
+  struct UnsavedChanges {
+    // Entries added to each recent list, by the list's own rule: newest first, at most 10.
+    std::vector<std::wstring> recentFiles, recentSessions, recentFolders;
+    bool optionsReset = false;                // every option removed, before optionsSet
+    std::map<int32_t, int32_t> optionsSet;    // guarded by optionsMutex_
+    std::set<int32_t> optionDefaults;         // ids GetOption filled in; guarded by optionsMutex_
+    std::vector<std::pair<bool, CollapsedNode>> collapsedNodes;  // in order; true: added, false: removed
+    bool size = false, position = false, showCommand = false;
+    bool columnWidths = false, hiddenColumns = false, splitter = false;
+  };
+  void ForgetChanges();
 
   // Stored fields, in payload order.
   std::vector<CollapsedNode> collapsedNodes_;
@@ -111,10 +140,15 @@ class SeriographDisplayDataset : public SerializeDataset,
   std::vector<std::wstring> recentFolders_;
 
   mutable std::mutex optionsMutex_;
+  UnsavedChanges changes_;
   std::wstring settingsPath_;
   int saveHolds_ = 0;
-  mutable bool savePending_ = false;
+  bool savePending_ = false;
 };
+
+// The rule of the recent lists: an entry equal to path (case-sensitive) moves to the front, else
+// path is inserted there and the list cut to its limit.
+void PutInFrontOfRecentList(std::vector<std::wstring>& list, const std::wstring& path);
 
 // The process-wide record, alive from first use to exit.
 SeriographDisplayDataset& GetDisplayDataset();

@@ -19,6 +19,8 @@
 namespace core {
 namespace {
 
+constexpr uint64_t kFavoriteCountBytes = 4;
+
 uint64_t ReadUint64Le(const uint8_t* b) {
   uint64_t value = 0;
   for (int i = 7; i >= 0; --i) value = value << 8 | b[i];
@@ -40,7 +42,9 @@ FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMod
       ReadExactly(fd, lengthBytes, 8)) {
     const uint64_t length = ReadUint64Le(lengthBytes);
     const auto bytesAfterLength = static_cast<uint64_t>(info.st_size) - 8;
-    if (length <= bytesAfterLength &&
+    // The favorites bytes begin with their count: fewer than 4 (as in 8 bytes of zeros) are no
+    // favorites file, not an empty one (whose export is 12 bytes long).
+    if (length >= kFavoriteCountBytes && length <= bytesAfterLength &&
         length <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
       try {
         std::vector<uint8_t> bytes(static_cast<size_t>(length));

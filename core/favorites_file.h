@@ -19,7 +19,8 @@ enum class FavoritesFileResult {
 
 // Reads a favorites file into record's favorites: replace empties the list first, add merges by
 // exact name (SeriographCalcDataset::ReadFavorites). The length is checked against the file's size
-// and against INT32_MAX before anything is allocated; bytes after the n bytes are ignored.
+// and against INT32_MAX before anything is allocated; bytes after the n bytes are ignored. n below
+// 4 (no favorite count) and favorites bytes that end before their counts are damaged.
 FavoritesFileResult ReadFavoritesFile(const std::wstring& path, FavoritesReadMode mode,
                                       SeriographCalcDataset& record);
 // The same for the process-wide calculation settings.

@@ -66,8 +66,10 @@ bool SerializeDataset::Save(const std::wstring& path) const {
 }
 
 bool LoadWithFallback(SerializeDataset& record, const std::wstring& userPath,
-                      const std::wstring& fallbackPath) {
-  return record.Load(userPath) || record.Load(fallbackPath);
+                      const std::wstring& fallbackPath, bool* userFileRead) {
+  const bool fromUser = record.Load(userPath);
+  if (userFileRead) *userFileRead = fromUser;
+  return fromUser || record.Load(fallbackPath);
 }
 
 }  // namespace core

@@ -32,9 +32,10 @@ class SerializeDataset {
 };
 
 // Start-up's rule: the user's file, or when that cannot be read the default copy beside the
-// program. The record is read from at most one file. True when either was read.
+// program. The record is read from at most one file. True when either was read; *userFileRead
+// (when given) tells whether it was the user's file.
 bool LoadWithFallback(SerializeDataset& record, const std::wstring& userPath,
-                      const std::wstring& fallbackPath);
+                      const std::wstring& fallbackPath, bool* userFileRead = nullptr);
 
 // Wide paths reach the system as native bytes (UTF-8).
 std::string SettingsNativePath(const std::wstring& path);

@@ -20,6 +20,7 @@
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
 #include "tab/tab_model.h"
+#include "tests/support/damaged_favorites_files.h"
 #include "tests/support/mat_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -276,6 +277,18 @@ TEST_F(BatchModeTest, FailuresEndWithTheirCodeAndNoOutput) {
     EXPECT_EQ(r.exitCode, c.code) << c.what << "\n" << r.output;
     EXPECT_EQ(core::GetFileByteSize(temp_ / c.output), UINT64_MAX) << c.what;
     EXPECT_NE(r.output.find("Error: batch:"), std::string::npos) << c.what;  // the cause, on standard error
+  }
+}
+
+// A favorites file short of what its own fields promise (8 bytes of zeros among them) is damaged,
+// not a file without the favorite named.
+TEST_F(BatchModeTest, FavoritesFilesShortOfWhatTheyPromiseAreDamaged) {
+  for (const auto& c : testing_support::DamagedFavoritesFiles()) {
+    WriteFileBytes(temp_ / "short.sgf", c.bytes);
+    const auto r = Batch("two.txt", "A\u00A7A", "short.txt", "short.sgf");
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.exitCode, kBatchFavoritesFileDamaged) << c.what << "\n" << r.output;
+    EXPECT_EQ(core::GetFileByteSize(temp_ / "short.txt"), UINT64_MAX) << c.what;
   }
 }
 

@@ -152,6 +152,37 @@ def export_dialog(app, check, shots):
     app.wait_closed("the export dialog", dialog)
 
 
+def main_windows():
+    return [w for w in windows() if w[1].startswith("Seriograph") and w[4] >= 640]
+
+
+def start_past_boxes(session_class, program, home, env, on_box=None):
+    """Starts the program and closes with Return each message box that comes before its main
+    window (on_box(box, boxes before it) is called first). Returns the session, an object of
+    session_class on the main window, and the number of boxes."""
+    process = subprocess.Popen([program], cwd=home, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    STARTED.append(process)
+
+    def boxes():
+        return [w for w in windows() if w[1] == "Seriograph" and w[4] < 640]
+
+    shown = 0
+    while True:
+        box = wait_for("a start-up message box or the main window", lambda: boxes() or main_windows())[0]
+        if box[4] >= 640:
+            break
+        if on_box:
+            on_box(box, shown)
+        shown += 1
+        xdotool("windowfocus", "--sync", box[0])
+        xdotool("key", "Return")
+        wait_for("the message box to close", lambda: not [w for w in windows() if w[0] == box[0]])
+    app = session_class.__new__(session_class)
+    app.home, app.process, app.pid = home, process, process.pid
+    app.main = wait_for("the main window", main_windows)[0]
+    return app, shown
+
+
 def startup_errors(program, check, shots):
     """APPDATA below a regular file, HOME without Documents, a display: the three folder errors
     show in message boxes before the main window, and the log file is written."""
@@ -162,32 +193,14 @@ def startup_errors(program, check, shots):
         env = dict(os.environ, HOME=home, APPDATA=os.path.join(plain, "appdata"), QT_QPA_PLATFORM="xcb")
         for name in ("TR_PERSONAL_FOLDER", "TR_LOGLEVEL", "XDG_CONFIG_HOME"):
             env.pop(name, None)
-        process = subprocess.Popen([program], cwd=home, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        STARTED.append(process)
-
-        def boxes():
-            return [w for w in windows() if w[1] == "Seriograph" and w[4] < 640]
-
-        def main_window():
-            return [w for w in windows() if w[1].startswith("Seriograph") and w[4] >= 640]
-
-        shown = 0
-        for _ in range(3):
-            box = wait_for("a start-up message box", lambda: boxes() or main_window())[0]
-            if box[4] >= 640:
-                break
-            check(not main_window(), "the main window showed beside a start-up message box")
+        def first_box(box, shown):
+            check(not main_windows(), "the main window showed beside a start-up message box")
             if shown == 0:
                 shot(os.path.join(shots, "startup_error_box.png"))
-            shown += 1
-            xdotool("windowfocus", "--sync", box[0])
-            xdotool("key", "Return")
-            wait_for("the message box to close", lambda: not [w for w in windows() if w[0] == box[0]])
+
+        app, shown = start_past_boxes(Session, program, home, env, first_box)
         print("start-up message boxes:", shown)
         check(shown == 3, f"{shown} start-up message boxes, 3 expected")
-        app = Session.__new__(Session)
-        app.home, app.process = home, process
-        app.main = wait_for("the main window", main_window)[0]
         code, output = app.exit()
         check(code == 0, f"start-up errors: exit code {code}")
         check(output.count("Error: file:mkdir:failed") == 3, "the three errors on standard error as well")

@@ -21,6 +21,8 @@
 #include "core/write_failure_message.h"
 #include "platform/recording_message_sink.h"
 #include "tests/app/main_window_test_support.h"
+#include "core/calc_record_store.h"
+#include "tests/support/damaged_favorites_files.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -193,6 +195,30 @@ TEST_F(ManageFavoritesDialogTest, ADamagedFileChangesNothingAndIsLoggedAsAnError
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].instruction, L"Error: favorites:import:damaged");
   }
+}
+
+// Eight bytes of zeros (a length of 0 and no favorite count) once emptied the list and wrote the
+// calculation settings at once; like every file short of what its fields promise, it is damaged.
+TEST_F(ManageFavoritesDialogTest, AFileShortOfWhatItPromisesKeepsEveryFavoriteAndShowsTheDamagedBox) {
+  const std::wstring calcFile = Path("SeriographCalc.dat");
+  core::SetCalcRecordFile(calcFile);
+  for (const auto& c : testing_support::DamagedFavoritesFiles()) {
+    SCOPED_TRACE(c.what);
+    testing_support::WriteFileBytes(temp_ / "short.sgf", c.bytes);
+    Favorites() = kThree;
+    sink_.Clear();
+    CSGManageFavoritesDialog dialog(nullptr, ui_);
+    for (auto mode : {&CSGManageFavoritesDialog::ReplaceButton, &CSGManageFavoritesDialog::AddButton}) {
+      ui_.openFiles.push_back(Path("short.sgf"));
+      (dialog.*mode)()->click();
+    }
+    EXPECT_EQ(Favorites(), kThree);
+    const auto logged = sink_.Messages();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].instruction, L"Error: favorites:import:damaged");
+    EXPECT_FALSE(FilesInTemp().count("SeriographCalc.dat")) << "nothing changed, nothing saved";
+  }
+  core::SetCalcRecordFile(L"");
 }
 
 TEST_F(ManageFavoritesDialogTest, AnEmptyListExportsTwelveBytes) {

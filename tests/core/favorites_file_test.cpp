@@ -13,6 +13,7 @@
 #include "core/favorites_file.h"
 #include "core/localized_string.h"
 #include "tests/core/settings_fake_catalogue.h"
+#include "tests/support/damaged_favorites_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -136,6 +137,17 @@ TEST_F(FavoritesFileTest, DamagedAndHostileFilesChangeNothing) {
     WriteFileBytes(path, c.bytes);
     for (auto mode : {core::kFavoritesReplace, core::kFavoritesAdd}) {
       const std::vector<Favorite> before = record.GetFavorites();
+      EXPECT_EQ(core::ReadFavoritesFile(Wide(path), mode, record), FavoritesFileResult::kDamaged);
+      EXPECT_EQ(record.GetFavorites(), before);
+    }
+  }
+  for (const auto& c : testing_support::DamagedFavoritesFiles()) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder / "short.sgf";
+    WriteFileBytes(path, c.bytes);
+    for (auto mode : {core::kFavoritesReplace, core::kFavoritesAdd}) {
+      const std::vector<Favorite> before = record.GetFavorites();
+      ASSERT_FALSE(before.empty());
       EXPECT_EQ(core::ReadFavoritesFile(Wide(path), mode, record), FavoritesFileResult::kDamaged);
       EXPECT_EQ(record.GetFavorites(), before);
     }
