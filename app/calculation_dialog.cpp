@@ -94,6 +94,12 @@ CSGCalculationDlg::CSGCalculationDlg(QWidget* parent) : QDialog(parent) {
   MakeEnterPressFocusedButtons(*this);
 }
 
+CSGCalculationDlg::~CSGCalculationDlg() {
+  // The dialog hides as its base class goes, after the members: the favorite name then loses the
+  // focus, and its combo answers with a selection. No handler may run on members already gone.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 QString CSGCalculationDlg::Text(int id) const { return QString::fromStdWString(core::LoadLocalizedString(id, m_language)); }
 
 void CSGCalculationDlg::BuildControls() {
