@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/enter_presses_button.h"
 #include "app/hyperlink_control.h"
 #include "app/text_fit.h"
 #include "core/localized_string.h"
@@ -47,4 +48,5 @@ CSGAboutDlg::CSGAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   setMinimumWidth(320);
   text_fit::FitWidthToTitle(*this);
+  MakeEnterPressFocusedButtons(*this);
 }

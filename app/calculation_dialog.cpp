@@ -20,7 +20,9 @@
 #include "app/calc_detail_dialog.h"
 #include "app/calc_record_saving.h"
 #include "app/dialog_placement.h"
+#include "app/enter_presses_button.h"
 #include "app/group_box.h"
+#include "app/long_name_combo.h"
 #include "app/output_tree.h"
 #include "app/parameter_property_grid.h"
 #include "app/text_fit.h"
@@ -89,6 +91,13 @@ CSGCalculationDlg::CSGCalculationDlg(QWidget* parent) : QDialog(parent) {
   m_language = core::CurrentLanguage();
   setSizeGripEnabled(true);
   BuildControls();
+  MakeEnterPressFocusedButtons(*this);
+}
+
+CSGCalculationDlg::~CSGCalculationDlg() {
+  // The dialog hides as its base class goes, after the members: the favorite name then loses the
+  // focus, and its combo answers with a selection. No handler may run on members already gone.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
 QString CSGCalculationDlg::Text(int id) const { return QString::fromStdWString(core::LoadLocalizedString(id, m_language)); }
@@ -97,7 +106,9 @@ void CSGCalculationDlg::BuildControls() {
   const DialogUnits du(font());
   auto button = [this](void (CSGCalculationDlg::*handler)()) {
     auto* b = new QPushButton(this);
-    // Enter is the dialog's own (keyPressEvent): no button but Update is pressed by it.
+    // Enter on a focused button presses that button (MakeEnterPressFocusedButtons); anywhere else
+    // it is the dialog's (keyPressEvent). An auto-default button would take the default frame
+    // from Update whenever it had the focus.
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, handler);
     return b;
@@ -135,7 +146,8 @@ void CSGCalculationDlg::BuildControls() {
   m_packageCombo = new QComboBox(this);
   connect(m_packageCombo, &QComboBox::activated, this, [this] { OnPackageChanged(); });
   m_operationLabel = new QLabel(this);
-  m_operationCombo = new QComboBox(this);
+  // Under the Favorites package it lists favorite names.
+  m_operationCombo = new LongNameComboBox(this);
   connect(m_operationCombo, &QComboBox::activated, this, [this] { OnOperationChanged(); });
   m_description = new QPlainTextEdit(this);
   m_description->setReadOnly(true);
@@ -155,12 +167,15 @@ void CSGCalculationDlg::BuildControls() {
 
   m_favoriteGroup = new CSxGroupBox(this);
   m_favoriteLabel = new QLabel(this);
-  m_favoriteCombo = new QComboBox(this);
+  m_favoriteCombo = new LongNameComboBox(this);
   m_favoriteCombo->setEditable(true);
   m_favoriteCombo->setInsertPolicy(QComboBox::NoInsert);
   // The name is the text as typed: an inline completion would make Save replace the favorite it
   // completed to.
   m_favoriteCombo->setCompleter(nullptr);
+  // Enter in the name saves the favorite (eventFilter).
+  m_favoriteCombo->installEventFilter(this);
+  m_favoriteCombo->lineEdit()->installEventFilter(this);
   connect(m_favoriteCombo, &QComboBox::activated, this, [this] {
     m_favoriteBySelection = true;
     UpdateControls(false, true);
@@ -308,6 +323,7 @@ void CSGCalculationDlg::OnInitDialog() {
   } else {
     setGeometry(m_placementRect.left, m_placementRect.top, m_placementRect.right - m_placementRect.left,
                 m_placementRect.bottom - m_placementRect.top);
+    KeepOnScreen(*this);  // the place may be kept from a larger screen
   }
 }
 
@@ -687,7 +703,8 @@ void CSGCalculationDlg::OnOK() { done(kResultOk); }
 
 void CSGCalculationDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    // Enter in the grid is taken by eventFilter; elsewhere it runs Update.
+    // Enter on a focused button, in the grid and in the favorite name is taken before it gets
+    // here; in the other fields and lists it runs Update.
     if (m_update->isEnabled()) OnUpdate();
     event->accept();
     return;
@@ -729,6 +746,15 @@ bool CSGCalculationDlg::eventFilter(QObject* watched, QEvent* event) {
       } else if (m_update->isEnabled()) {
         OnUpdate();
       }
+      return true;
+    }
+  }
+  if (m_favoriteCombo && (watched == m_favoriteCombo || watched == m_favoriteCombo->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // A name typed and confirmed is a favorite to save, not a step to update.
+      if (m_saveFavorite->isEnabled()) OnSaveFavorite();
       return true;
     }
   }

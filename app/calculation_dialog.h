@@ -42,6 +42,7 @@ class CSGCalculationDlg : public QDialog {
   using ManageFavoritesRunner = std::function<bool(QWidget* owner)>;
 
   explicit CSGCalculationDlg(QWidget* parent = nullptr);
+  ~CSGCalculationDlg() override;
 
   // Fills the controls from the members and places the dialog; DoModal runs it first.
   void OnInitDialog();

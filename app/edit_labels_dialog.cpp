@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/enter_presses_button.h"
 #include "app/text_fit.h"
 #include "core/localized_string.h"
 
@@ -49,6 +50,7 @@ CSGEditLabelsDialog::CSGEditLabelsDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   setMinimumWidth(360);
   text_fit::FitWidthToTitle(*this);
+  MakeEnterPressFocusedButtons(*this);
 }
 
 void CSGEditLabelsDialog::OnInitDialog() {

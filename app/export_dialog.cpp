@@ -9,6 +9,8 @@
 
 #include "app/dialog_placement.h"
 #include "app/edit_labels_dialog.h"
+#include "app/enter_presses_button.h"
+#include "app/long_name_combo.h"
 #include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "tab/widgets/tab_dialog.h"
@@ -36,7 +38,7 @@ CSGExportDlg::CSGExportDlg(QWidget* parent) : QDialog(parent) {
     connect(m_modeButtons[mode], &QRadioButton::clicked, this, [this, mode] { m_mode = mode; });
     layout->addWidget(m_modeButtons[mode]);
     if (mode == 2) {
-      m_targetList = new QComboBox(this);
+      m_targetList = new LongNameComboBox(this);  // tab names may be long
       connect(m_targetList, &QComboBox::currentIndexChanged, this, [this](int index) { m_targetTab = index; });
       layout->addWidget(m_targetList);
     }
@@ -46,6 +48,7 @@ CSGExportDlg::CSGExportDlg(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnBnClickedOk(); });
   layout->addWidget(buttons);
+  MakeEnterPressFocusedButtons(*this);
 }
 
 int CSGExportDlg::RunModal(CSGTabDialog& tab) {
@@ -86,6 +89,7 @@ void CSGExportDlg::OnInitDialog() {
   text_fit::FitWidthToTitle(*this);
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
+    KeepOnScreen(*this);  // the place may be kept from a larger screen
   } else {
     PlaceAgainstAnchor(*this, m_anchorRect.isNull() ? frameGeometry() : m_anchorRect);
   }

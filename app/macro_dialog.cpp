@@ -11,7 +11,9 @@
 
 #include "app/calc_record_saving.h"
 #include "app/dialog_placement.h"
+#include "app/enter_presses_button.h"
 #include "app/group_box.h"
+#include "app/long_name_combo.h"
 #include "app/text_fit.h"
 #include "core/calc_dataset.h"
 #include "core/localized_string.h"
@@ -79,7 +81,7 @@ CSGProcedureDialog::CSGProcedureDialog(QWidget* parent) : QDialog(parent) {
   m_typeCombo = new QComboBox(m_group);
   m_objectText = new QLineEdit(m_group);
   m_choiceLabel = new QLabel(m_group);
-  m_choiceCombo = new QComboBox(m_group);
+  m_choiceCombo = new LongNameComboBox(m_group);  // lists the favorites under Edit
   m_label1 = new QLineEdit(m_group);
   m_valueLabel = new QLabel(m_group);
   m_valueField = new QComboBox(m_group);
@@ -111,11 +113,13 @@ CSGProcedureDialog::CSGProcedureDialog(QWidget* parent) : QDialog(parent) {
   m_close = new QPushButton(this);
   layout->addWidget(m_close, 4, 3);
 
-  // Enter closes nothing and presses no button.
+  // No button is the default: Enter in a field closes nothing and presses no button. Enter on a
+  // focused button presses that button.
   for (QPushButton* b : {m_load, m_save, m_up, m_down, m_delete, m_add, m_update, m_close}) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
+  MakeEnterPressFocusedButtons(*this);
   connect(m_load, &QPushButton::clicked, this, [this] { OnLoadMacro(); });
   connect(m_save, &QPushButton::clicked, this, [this] { OnSaveMacro(); });
   connect(m_up, &QPushButton::clicked, this, [this] { OnUp(); });
@@ -184,6 +188,7 @@ void CSGProcedureDialog::OnInitDialog() {
   FitToTexts();
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
+    KeepOnScreen(*this);  // the place may be kept from a larger screen
   } else if (!m_anchorRect.isNull()) {
     PlaceAgainstAnchor(*this, m_anchorRect);
   }

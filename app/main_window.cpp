@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "app/about_dialog.h"
+#include "app/dialog_placement.h"
 #include "app/hyperlink_control.h"
 #include "app/local_file_url.h"
 #include "app/main_window_first_paint.h"
@@ -147,9 +148,11 @@ void CSeriographDlg::OnInitDialog() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   const QSize virtualSize = screen ? screen->virtualSize() : screenSize;
+  const QSize availableSize = screen ? screen->availableVirtualSize() : screenSize;
   settings.sizeReady = true;
   const MainWindowPlacement placement = ComputeMainWindowPlacement(
-      screenSize.width(), screenSize.height(), virtualSize.width(), virtualSize.height(),
+      {screenSize.width(), screenSize.height(), virtualSize.width(), virtualSize.height(), availableSize.width(),
+       availableSize.height()},
       {settings.GetWindowWidth(), settings.GetWindowHeight(), settings.GetWindowX(), settings.GetWindowY()});
   if (placement.positionReady) settings.positionReady = true;
   resize(placement.width, placement.height);
@@ -158,10 +161,13 @@ void CSeriographDlg::OnInitDialog() {
   // Only "maximised" is taken from the stored show command: any other value (a minimised or
   // hidden window, or nothing stored yet) opens a normal window that the user can see.
   settings.showCommandReady = true;
-  if (settings.GetWindowShowCommand() == kShowMaximized)
+  if (settings.GetWindowShowCommand() == kShowMaximized) {
     showMaximized();
-  else
+  } else {
     show();
+    // The stored size is the inside of the window: its frame must fit on the screen too.
+    KeepOnScreen(*this);
+  }
 
   const std::wstring web = core::LoadLocalizedString(kStringWebAddress);
   const std::wstring mail = core::LoadLocalizedString(kStringMailAddress);

@@ -1,6 +1,7 @@
 #pragma once
 // Where the main window opens: 4/5 of the primary screen, centred, unless a size was stored; a
-// stored position is pulled back so that the window fits on the virtual screen (all monitors).
+// stored size is cut to the available area (a size stored on a larger screen), and a stored
+// position is pulled back so that the window fits on the virtual screen (all monitors).
 #include <cstdint>
 
 struct MainWindowPlacement {
@@ -14,9 +15,13 @@ struct StoredPlacement {
   int32_t width = 0, height = 0, x = 0, y = 0;
 };
 
-// screen: the primary screen's size; virtualScreen: the size of all monitors together.
-MainWindowPlacement ComputeMainWindowPlacement(int screenWidth, int screenHeight, int virtualWidth,
-                                               int virtualHeight, const StoredPlacement& stored);
+struct ScreenSizes {
+  int width = 0, height = 0;                  // the primary screen
+  int virtualWidth = 0, virtualHeight = 0;    // all monitors together
+  int availableWidth = 0, availableHeight = 0;  // all monitors less the desktop's panels
+};
+
+MainWindowPlacement ComputeMainWindowPlacement(const ScreenSizes& screens, const StoredPlacement& stored);
 
 // Show commands stored with the placement.
 inline constexpr int32_t kShowNormal = 1;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/calc_record_saving.h"
+#include "app/enter_presses_button.h"
 #include "app/text_fit.h"
 #include "app/ui_services.h"
 #include "calc/operation_catalogue.h"
@@ -55,6 +56,7 @@ CSGManageFavoritesDialog::CSGManageFavoritesDialog(QWidget* owner, UiServices& u
   m_export->setGeometry(left, units.Y(45), wide, units.Y(14));
   m_close->setGeometry(left + wide - closeWidth, units.Y(71), closeWidth, units.Y(14));
   setFixedSize(wide + units.X(14), units.Y(92));
+  MakeEnterPressFocusedButtons(*this);
 }
 
 void CSGManageFavoritesDialog::ImportFavorites(core::FavoritesReadMode mode) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_placement.h"
+#include "app/enter_presses_button.h"
 #include "app/text_fit.h"
 #include "core/localized_string.h"
 #include "core/data_file.h"
@@ -52,6 +53,7 @@ SGNewSeriesDlg::SGNewSeriesDlg(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnBnClickedOk(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  MakeEnterPressFocusedButtons(*this);
 }
 
 int SGNewSeriesDlg::RunModal() {
@@ -74,6 +76,7 @@ void SGNewSeriesDlg::OnInitDialog() {
   text_fit::FitWidthToTitle(*this);
   if (!m_placementRect.isNull()) {
     setGeometry(m_placementRect);
+    KeepOnScreen(*this);  // the place may be kept from a larger screen
   } else if (!m_anchorRect.isNull()) {
     PlaceAgainstAnchor(*this, m_anchorRect);
   }

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/enter_presses_button.h"
 #include "app/option_property_grid.h"
 #include "app/text_fit.h"
 #include "app/ui_services.h"
@@ -52,6 +53,7 @@ CSGOptionsDlg::CSGOptionsDlg(QWidget* parent) : QDialog(parent) {
   m_close->setGeometry(left + gridWidth - buttonWidth, buttonTop, buttonWidth, units.Y(12));
   m_reset->setGeometry(left + gridWidth - 2 * buttonWidth - units.X(4), buttonTop, buttonWidth, units.Y(12));
   setFixedSize(gridWidth + units.X(9), units.Y(168));
+  MakeEnterPressFocusedButtons(*this);
 }
 
 void CSGOptionsDlg::OnBnClickedReset() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/enter_presses_button.h"
 #include "app/text_fit.h"
 #include "core/localized_string.h"
 
@@ -47,6 +48,7 @@ CSGRenameTabDialog::CSGRenameTabDialog(std::wstring name, QWidget* parent)
   text_fit::FitWidthToTitle(*this);
   m_edit->selectAll();
   m_edit->setFocus();
+  MakeEnterPressFocusedButtons(*this);
 }
 
 void CSGRenameTabDialog::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 // The calculation dialog on the offscreen platform with the recording UI services: the step list's
-// edits, the favorites, the enable rules, Enter, Copy Output and the placement across Apply.
+// edits, the favorites, the enable rules, Enter (on a button, in a field, in the favorite name),
+// Copy Output and the placement across Apply.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "app/parameter_property_grid.h"
 #include "calc/operation_catalogue.h"
 #include "core/calc_dataset.h"
+#include "core/calc_record_store.h"
+#include "tests/app/focus_keys.h"
 #include "tests/app/main_window_test_support.h"
 
 namespace {
@@ -49,6 +52,7 @@ class CalculationDialogTest : public main_window_testing::MainWindowTest {
   }
   void TearDown() override {
     dlg.reset();
+    core::SetCalcRecordFile(L"");
     core::GetCalcDataset().GetFavorites().clear();
     MainWindowTest::TearDown();
   }
@@ -288,15 +292,114 @@ TEST_F(CalculationDialogTest, EnterEndsAnOpenGridEditOnlyAndUpdatesOtherwise) {
   EXPECT_EQ(dlg->m_seriesSteps[0].parameters, L"4;+");
   EXPECT_EQ(dlg->StepList()->topLevelItem(0)->text(2), QStringLiteral("4;+"));
 
-  // Without a selected row Update is disabled: Enter does nothing (and inserts no favorite name).
+  // Without a selected row Update is disabled: Enter in the list does nothing.
   dlg->StepList()->clearSelection();
   ASSERT_FALSE(dlg->UpdateButton()->isEnabled());
-  dlg->FavoriteCombo()->setFocus();
-  dlg->FavoriteCombo()->lineEdit()->setText(QStringLiteral("typed"));
-  PressEnter(dlg->FavoriteCombo()->lineEdit());
+  PressEnter(dlg->StepList());
   EXPECT_EQ(dlg->m_seriesSteps.size(), 1u);
-  EXPECT_EQ(dlg->FavoriteCombo()->count(), 0);
   EXPECT_TRUE(dlg->isVisible());
+}
+
+// Enter on a focused button presses that button and nothing else; it once ran Update wherever the
+// focus was, so a user who chose another operation and pressed Enter on Add, Apply or OK lost the
+// selected step to it. Three steps, row 1 selected, another operation chosen in the combos: the
+// rows before and after tell what the key did.
+TEST_F(CalculationDialogTest, EnterOnAFocusedButtonPressesThatButtonOnly) {
+  using Button = QPushButton* (CSGCalculationDlg::*)() const;
+  const std::vector<int> before = {kConstant, kAbsolute, kMovingAverage};
+  const struct {
+    const char* what;
+    Button button;
+    Qt::Key key;
+    std::vector<int> rows;
+    int selected;
+    int result;  // 0 while the dialog stays open
+  } cases[] = {
+      {"Add", &CSGCalculationDlg::AddButton, Qt::Key_Return, {kConstant, kAbsolute, kGaussianFilter, kMovingAverage}, 2, 0},
+      {"Add, keypad", &CSGCalculationDlg::AddButton, Qt::Key_Enter, {kConstant, kAbsolute, kGaussianFilter, kMovingAverage}, 2, 0},
+      {"Update", &CSGCalculationDlg::UpdateButton, Qt::Key_Return, {kConstant, kGaussianFilter, kMovingAverage}, 1, 0},
+      {"Delete", &CSGCalculationDlg::DeleteStepButton, Qt::Key_Return, {kConstant, kMovingAverage}, 1, 0},
+      {"Up", &CSGCalculationDlg::UpButton, Qt::Key_Return, {kAbsolute, kConstant, kMovingAverage}, 0, 0},
+      {"Down", &CSGCalculationDlg::DownButton, Qt::Key_Enter, {kConstant, kMovingAverage, kAbsolute}, 2, 0},
+      {"Apply", &CSGCalculationDlg::ApplyButton, Qt::Key_Return, before, 1, CSGCalculationDlg::kResultApply},
+      {"OK", &CSGCalculationDlg::OkButton, Qt::Key_Return, before, 1, CSGCalculationDlg::kResultOk},
+      {"OK, keypad", &CSGCalculationDlg::OkButton, Qt::Key_Enter, before, 1, CSGCalculationDlg::kResultOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg = std::make_unique<CSGCalculationDlg>();
+    Open({Step(kConstant, L"3;+;"), Step(kAbsolute, L""), Step(kMovingAverage, L"5;")}, 1);
+    ChooseOperation(kGaussianFilter);
+    ASSERT_EQ(Operations(), before);
+    QPushButton* button = (dlg.get()->*c.button)();
+    ASSERT_TRUE(focus_keys::TabTo(button));
+    focus_keys::PressEnter(c.key);
+    EXPECT_EQ(Operations(), c.rows);
+    EXPECT_EQ(dlg->SelectedRow(), c.selected);
+    EXPECT_EQ(dlg->result(), c.result);
+    EXPECT_EQ(dlg->isVisible(), c.result == 0);
+    ExpectRowsShowTheSteps();
+  }
+}
+
+// Enter in a field or list (the grid without an open editor included) presses the default button,
+// Update: the selected row takes the chosen operation.
+TEST_F(CalculationDialogTest, EnterInAFieldOrListRunsUpdate) {
+  using Field = QWidget* (*)(CSGCalculationDlg&);
+  const struct {
+    const char* what;
+    Field field;
+  } cases[] = {
+      {"step list", [](CSGCalculationDlg& d) -> QWidget* { return d.StepList(); }},
+      {"series name", [](CSGCalculationDlg& d) -> QWidget* { return d.NameEdit(); }},
+      {"operation combo", [](CSGCalculationDlg& d) -> QWidget* { return d.OperationCombo(); }},
+      {"parameter grid", [](CSGCalculationDlg& d) -> QWidget* { return d.Grid(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg = std::make_unique<CSGCalculationDlg>();
+    Open({Step(kConstant, L"3;+;"), Step(kAbsolute, L"")}, 1);
+    ChooseOperation(kGaussianFilter);
+    ASSERT_TRUE(focus_keys::TabTo(c.field(*dlg)));
+    focus_keys::PressEnter();
+    EXPECT_EQ(Operations(), (std::vector<int>{kConstant, kGaussianFilter}));
+    EXPECT_TRUE(dlg->isVisible());
+    ExpectRowsShowTheSteps();
+  }
+}
+
+// Enter in the favorite name presses Save: the favorite is kept in the calculation record, and the
+// selected step stays as it was.
+TEST_F(CalculationDialogTest, EnterInTheFavoriteNameSavesTheFavorite) {
+  const std::wstring recordFile = Wide(temp_ / "SeriographCalcDataset.dat");
+  core::SetCalcRecordFile(recordFile);
+  Open({Step(kConstant, L"3;+;"), Step(kAbsolute, L"")}, 1);
+  ChooseOperation(kGaussianFilter);
+  QComboBox* name = dlg->FavoriteCombo();
+  ASSERT_TRUE(focus_keys::TabTo(name));
+  focus_keys::TypeText(QStringLiteral("Glätten"));
+  focus_keys::PressEnter();
+  auto& favorites = core::GetCalcDataset().GetFavorites();
+  ASSERT_EQ(favorites.size(), 1u);
+  EXPECT_EQ(favorites[0].name, L"Glätten");
+  EXPECT_EQ(favorites[0].steps, (std::vector<core::CalcStep>{Step(kConstant, L"3;+;"), Step(kAbsolute, L"")}));
+  EXPECT_EQ(Operations(), (std::vector<int>{kConstant, kAbsolute})) << "Update did not run";
+  EXPECT_EQ(name->count(), 1);
+  EXPECT_TRUE(dlg->isVisible());
+
+  // What the record holds on disk.
+  core::SeriographCalcDataset stored;
+  core::SetCalcRecordFile(L"");
+  ASSERT_TRUE(stored.Load(recordFile));
+  ASSERT_EQ(stored.GetFavorites().size(), 1u);
+  EXPECT_EQ(stored.GetFavorites()[0].name, L"Glätten");
+
+  // An empty name saves nothing, and Enter there does not update either.
+  name->setEditText(QString());
+  emit name->lineEdit()->textEdited(QString());
+  focus_keys::PressEnter();
+  EXPECT_EQ(favorites.size(), 1u);
+  EXPECT_EQ(Operations(), (std::vector<int>{kConstant, kAbsolute}));
 }
 
 // Typed as a user does: a row selected, another operation chosen for a new step, a value typed
@@ -420,8 +523,9 @@ TEST_F(CalculationDialogTest, OnlyACutTextGetsATip) {
 }
 
 // Opened from a short main window at the screen's top left, the rule would lift the dialog's top,
-// and its name field with it, above the screen: it opens at the top, still 10 pixels inside the
-// window's right edge.
+// and its name field with it, above the screen: it opens at the top. The window reaches past the
+// 800-pixel screen, and the dialog is wider than the rule leaves room for: it lies whole on the
+// screen all the same.
 TEST_F(CalculationDialogTest, OpensBelowTheScreenTopAgainstAWindowAtTheTopLeft) {
   dlg->m_anchorRect = {0, 0, 1000, 400};
   Open({Step(kConstant, L"1;+;")});
@@ -429,7 +533,7 @@ TEST_F(CalculationDialogTest, OpensBelowTheScreenTopAgainstAWindowAtTheTopLeft) 
   const QRect frame = dlg->frameGeometry();
   const QRect area = dlg->screen()->availableGeometry();
   EXPECT_EQ(frame.top(), area.top());
-  EXPECT_EQ(frame.right() + 1, 1000 - 10);
+  EXPECT_TRUE(area.contains(frame));
   const QPoint name = dlg->NameEdit()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(name.y(), area.top());
   EXPECT_GE(name.x(), area.left());
@@ -443,12 +547,13 @@ TEST_F(CalculationDialogTest, ResultsAndPlacementAcrossApply) {
   QRect first;
   QTimer::singleShot(0, dlg.get(), [&] {
     first = dlg->frameGeometry();
-    dlg->resize(dlg->width() + 40, dlg->height() + 30);
+    dlg->resize(dlg->width() - 40, dlg->height() + 30);  // narrower: it stays on the screen
     dlg->ApplyButton()->click();
   });
   EXPECT_EQ(dlg->DoModal(), CSGCalculationDlg::kResultApply);
-  // Against the anchor: its right less 10, its bottom less 180.
-  EXPECT_EQ(first.right() + 1, 1100 - 10);
+  // Against the anchor: its bottom 180 above the anchor's; its right edge would lie 10 left of
+  // the anchor's, past the 800-pixel screen, which the dialog lies on instead.
+  EXPECT_TRUE(dlg->screen()->availableGeometry().contains(first));
   EXPECT_EQ(first.bottom() + 1, 900 - 180);
   const CSGCalculationDlg::ScreenRect stored = dlg->m_placementRect;
   ASSERT_FALSE(stored.IsNone());

@@ -124,13 +124,15 @@ TEST_F(ExportDialogTest, ShownDialogSitsAgainstTheAnchor) {
   for (int language : {0, 1}) {
     core::SetCurrentLanguage(language);
     ScriptedExportDlg dialog;
-    dialog.m_anchorRect = QRect(100, 50, 800, 600);
+    // The opener lies on the 800-pixel screen (against one reaching past it, the dialog would be
+    // pulled onto the screen).
+    dialog.m_anchorRect = QRect(0, 50, 800, 600);
     Open(dialog);
     dialog.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QRect frame = dialog.frameGeometry();
-    EXPECT_EQ(frame.right() + 1, 900 - 10) << language;
+    EXPECT_EQ(frame.right() + 1, 800 - 10) << language;
     EXPECT_EQ(frame.bottom() + 1, 650 - 180) << language;
     dialog.hide();
   }

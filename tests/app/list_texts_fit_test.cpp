@@ -108,6 +108,9 @@ TEST_F(ListTextsFitTest, SeriesListHoldsTheStatisticsAtFirstRunAndLargerWindows)
     core::GetDisplayDataset().SetWindowSize(size.width(), size.height());
     CSeriographDlg window({}, false);
     window.OnInitDialog();
+    // The window opens cut to the 800 x 800 pixels of the test's screen; it is the size of a
+    // larger screen that counts here.
+    window.resize(size);
     ProcessEvents();
     ASSERT_EQ(window.size(), size);
     CSGTabDialog* tab = window.CurrentTab();

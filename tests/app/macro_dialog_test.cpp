@@ -1,6 +1,7 @@
 // The macro dialog and the new-series dialog on the offscreen platform: enabling by type and
-// choice, Add, Update, Up, Down and Delete on the list, slots loaded and saved, Enter that closes
-// nothing and Escape that closes; the new-series dialog's results by choice.
+// choice, Add, Update, Up, Down and Delete on the list, slots loaded and saved, Enter in a field
+// that closes nothing, Enter on a button that presses it, and Escape that closes; the new-series
+// dialog's results by choice.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/macro_dialog.h"
 #include "app/new_series_dialog.h"
 #include "core/calc_dataset.h"
+#include "tests/app/focus_keys.h"
 #include "tests/app/main_window_test_support.h"
 
 namespace {
@@ -205,6 +207,57 @@ TEST_F(MacroDialogTest, EnterClosesNothingAndEscapeCloses) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog.get(), &escape);
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// Enter on a focused button presses that button (it once did nothing). Three rows, row 1 selected,
+// "Show or hide / Hide / 7" defined; slot CTRL + 1 holds one Create step.
+TEST_F(MacroDialogTest, EnterOnAFocusedButtonPressesThatButton) {
+  const QString show = QStringLiteral("Show or hide"), del = QStringLiteral("Delete"), exp = QStringLiteral("Export");
+  const struct {
+    const char* what;
+    int button;
+    Qt::Key key;
+    std::vector<QString> types;  // column 0 of the rows after the key
+    QString row1Choice;
+    size_t slotSteps;
+    bool open;
+  } cases[] = {
+      {"Load", 1084, Qt::Key_Return, {QStringLiteral("Create")}, QString(), 1, true},
+      {"Save", 1046, Qt::Key_Return, {show, del, exp}, QString(), 3, true},
+      {"Up", 1017, Qt::Key_Return, {del, show, exp}, QStringLiteral("Show"), 1, true},
+      {"Down", 1018, Qt::Key_Enter, {show, exp, del}, QStringLiteral("New Tab"), 1, true},
+      {"Delete", 1019, Qt::Key_Return, {show, exp}, QStringLiteral("New Tab"), 1, true},
+      {"Add", 1020, Qt::Key_Return, {show, del, exp, show}, QString(), 1, true},
+      {"Update", 1021, Qt::Key_Enter, {show, show, exp}, QStringLiteral("Hide"), 1, true},
+      {"Close", 2, Qt::Key_Return, {show, del, exp}, QString(), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SGProcedureStep> slot = {{1, 0, 2.5}};
+    core::GetCalcDataset().SetMacroSteps(0, slot);
+    dialog = std::make_unique<CSGProcedureDialog>();
+    dialog->OnInitDialog();
+    dialog->show();
+    Define(0, 0, "3");
+    dialog->OnAdd();
+    Define(5, -1, "2");
+    dialog->OnAdd();
+    Define(2, 1, "");
+    dialog->OnAdd();
+    Select(1);
+    Define(0, 1, "7");
+    ASSERT_TRUE(dialog->Button(c.button)->isEnabled());
+    ASSERT_TRUE(focus_keys::TabTo(dialog->Button(c.button)));
+    focus_keys::PressEnter(c.key);
+    std::vector<QString> types;
+    for (int r = 0; r < dialog->StepList()->topLevelItemCount(); ++r) types.push_back(Cell(r, 0));
+    EXPECT_EQ(types, c.types);
+    if (!c.row1Choice.isEmpty()) {
+      EXPECT_EQ(Cell(1, 1), c.row1Choice);
+    }
+    EXPECT_EQ(core::GetCalcDataset().GetMacroSlots()[0].size(), c.slotSteps);
+    EXPECT_EQ(dialog->isVisible(), c.open);
+  }
 }
 
 class NewSeriesDialogTest : public MainWindowTest {};

@@ -24,26 +24,29 @@ using main_window_testing::Application;
 
 struct PlacementCase {
   const char* what;
-  int screenW, screenH, virtualW, virtualH;
+  ScreenSizes screens;
   StoredPlacement stored;
   MainWindowPlacement expected;
 };
 
-TEST(MainWindowPlacement, DefaultStoredAndPulledBack) {
+TEST(MainWindowPlacement, DefaultStoredCutAndPulledBack) {
+  const ScreenSizes hd{1920, 1080, 1920, 1080, 1920, 1080};
+  const ScreenSizes small{1024, 768, 1024, 768, 1024, 768};
   const PlacementCase cases[] = {
-      {"first run: 4/5 of the screen, centred", 1920, 1080, 1920, 1080, {}, {192, 108, 1536, 864, false}},
-      {"odd sizes truncate", 1366, 767, 1366, 767, {}, {136, 76, 1092, 613, false}},
-      {"a stored size alone is not enough: height 0", 1920, 1080, 1920, 1080, {800, 0, 10, 10},
-       {192, 108, 1536, 864, false}},
-      {"stored size and position", 1920, 1080, 1920, 1080, {800, 600, 100, 50}, {100, 50, 800, 600, true}},
-      {"beyond the right edge of the virtual screen", 1920, 1080, 3840, 1080, {800, 600, 3500, 700},
+      {"first run: 4/5 of the screen, centred", hd, {}, {192, 108, 1536, 864, false}},
+      {"odd sizes truncate", {1366, 767, 1366, 767, 1366, 767}, {}, {136, 76, 1092, 613, false}},
+      {"a stored size alone is not enough: height 0", hd, {800, 0, 10, 10}, {192, 108, 1536, 864, false}},
+      {"stored size and position", hd, {800, 600, 100, 50}, {100, 50, 800, 600, true}},
+      {"beyond the right edge of the virtual screen", {1920, 1080, 3840, 1080, 3840, 1080}, {800, 600, 3500, 700},
        {3040, 480, 800, 600, true}},
-      {"a negative position becomes 0", 1920, 1080, 1920, 1080, {800, 600, -40, -7}, {0, 0, 800, 600, true}},
-      {"a window larger than the screen sits at 0", 1024, 768, 1024, 768, {2000, 900, 300, 300},
-       {0, 0, 2000, 900, true}},
+      {"a negative position becomes 0", hd, {800, 600, -40, -7}, {0, 0, 800, 600, true}},
+      {"a window wider than the screen is cut to it", small, {2000, 700, 300, 30}, {0, 30, 1024, 700, true}},
+      {"stored at 3840 x 2160, opened at 1024 x 768", small, {3072, 1728, 384, 216}, {0, 0, 1024, 768, true}},
+      {"cut to the area the panels leave", {1024, 768, 1024, 768, 1024, 740}, {3072, 1728, 384, 216},
+       {0, 28, 1024, 740, true}},
   };
   for (const PlacementCase& c : cases) {
-    const MainWindowPlacement p = ComputeMainWindowPlacement(c.screenW, c.screenH, c.virtualW, c.virtualH, c.stored);
+    const MainWindowPlacement p = ComputeMainWindowPlacement(c.screens, c.stored);
     EXPECT_EQ(p.x, c.expected.x) << c.what;
     EXPECT_EQ(p.y, c.expected.y) << c.what;
     EXPECT_EQ(p.width, c.expected.width) << c.what;
