@@ -7,8 +7,8 @@ scipy.ndimage.maximum_filter1d / minimum_filter1d, all in one run:
   runs, less the best run with an empty favorite name (loading and writing alone): the filter's
   share of the run, in wall-clock time and in processor time (the latter keeps its meaning on a
   busy machine). The share holds the whole step, not the filter alone: the executor's fresh
-  result column of 10^6 samples (8 MB, first touched page by page) costs more than the extreme
-  filters themselves;
+  result column of 10^6 samples (8 MB) among it. The extreme filters' shares are near the noise
+  of a whole run, so the window-20001 / window-101 ratio divides by at least 10 ms;
 - in process: order_filters_bench of the given build.
 
 Ratios are ours / peer (below 1: ours is faster). The batch results are checked against the peer
@@ -123,8 +123,8 @@ def main():
             in_narrow = ours_in_process.get(f"BM_{name}Filter/101")
             in_wide = ours_in_process.get(f"BM_{name}Filter/20001")
             in_text = f", in process {in_wide / in_narrow:.2f}" if in_narrow and in_wide else ""
-            print(f"{name}: window 20001 / window 101: batch share {wide / max(narrow, 1e-3):.2f}, "
-                  f"processor {wide_cpu / max(narrow_cpu, 1e-3):.2f}{in_text}")
+            print(f"{name}: window 20001 / window 101: batch share {wide / max(narrow, 10.0):.2f}, "
+                  f"processor {wide_cpu / max(narrow_cpu, 10.0):.2f}{in_text}")
 
 
 if __name__ == "__main__":

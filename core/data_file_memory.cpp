@@ -31,8 +31,11 @@ void PopulateInParallel(uintptr_t begin, uintptr_t end) {
   }
 }
 
+// From two huge pages on, a room surely holds a whole one. A column of 10^6 samples (8 MB) is worth
+// it: on these machines the first touch of each small page costs about as much as a wide filter over
+// the whole column, and a step's fresh result column would pay that on every run.
 void AdviseHugePages(const void* data, size_t bytes) {
-  if (bytes < 4 * kHugePage) return;
+  if (bytes < 2 * kHugePage) return;
   const auto first = reinterpret_cast<uintptr_t>(data);
   const uintptr_t begin = (first + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (first + bytes) & ~(kHugePage - 1);
