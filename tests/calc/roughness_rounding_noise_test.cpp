@@ -109,7 +109,7 @@ TEST_F(RoughnessRoundingNoiseTest, LevelAndStraightProfiles) {
       {"ramp, R ISO 13565-1", Ramp(), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"gentle ramp, R ISO 13565-1", Ramp(1.0, 0.002), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"ramp from 0, R ISO 13565-1", Ramp(0.0, 0.0001), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
-      // A closing levels the ramp's first few samples.
+      // A closing lifts a rising ramp's first sample to the next; the spline carries a trace of it.
       {"closed ramp, R spline", Ramp(), 48, L"3;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq", L"4;5.6;2.5;1"},
       {"constant, R Gaussian", Constant(), 48, L"1;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"constant, R spline", Constant(), 48, L"3;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
