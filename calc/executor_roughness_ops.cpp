@@ -48,6 +48,11 @@ struct EvaluationLengths {
   }
 };
 
+// The samples cut off at either end before the evaluation range, as a count.
+std::size_t StartUpPoints(const EvaluationLengths& lengths, std::size_t n) {
+  return static_cast<std::size_t>(std::max(0, lengths.startUpPoints(n)));
+}
+
 // Copies a series into the result sample by sample, reporting progress.
 void CopyWithProgress(const std::vector<double>& from, ExecutorContext& context) {
   ProgressCounter progress(context.n(), context.progress);
@@ -122,7 +127,7 @@ OperationOutcome WavinessProfile(ExecutorContext& context) {
   // its own, so its heights are taken from its least-squares level.
   ComputeIso4287Parameters(meanLine, lengths.totalMm(), lengths.sectionMm,
                            HeightDatum::kLeastSquaresLevel, parameters, ok);
-  if (ok) DropShapeOfRoundingNoise(context.input, parameters);
+  if (ok) DropShapeOfRoundingNoise(context.input, StartUpPoints(lengths, context.n()), parameters);
   // A report that cannot be computed is no failure: the result keeps the mean line.
   context.output = ok ? FormatWavinessReport(GetWavinessReportFormat(core::CurrentLanguage()),
                                              InvalidText(), parameters)
@@ -180,7 +185,7 @@ OperationOutcome RoughnessProfile(ExecutorContext& context) {
   const HeightDatum datum =
       context.pInt(0) == kNoFilter ? HeightDatum::kLeastSquaresLevel : HeightDatum::kMeanLine;
   ComputeIso4287Parameters(result, lengths.totalMm(), lengths.sectionMm, datum, parameters, ok);
-  if (ok) DropShapeOfRoundingNoise(context.input, parameters);
+  if (ok) DropShapeOfRoundingNoise(context.input, StartUpPoints(lengths, n), parameters);
   context.output = ok ? FormatRoughnessReport(core::CurrentLanguage(), InvalidText(), wavinessHeight,
                                               parameters)
                       : InvalidText();

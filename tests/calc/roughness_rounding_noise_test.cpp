@@ -1,6 +1,7 @@
-// Skewness and kurtosis of a profile whose roughness is no more than rounding noise: a level or
-// straight profile leaves a filtered profile a few ulps from zero, and Rsk, Rku (Wsk, Wku) would be
-// ratios of that noise. They read "invalid" then; every other parameter is left as it is.
+// Skewness and kurtosis of a profile whose roughness is no more than noise: a level profile leaves
+// a filtered profile a few ulps from zero, a straight one at most what a filter's ends make of a
+// line, and Rsk, Rku (Wsk, Wku) would be ratios of that noise. They read "invalid" then; every
+// other parameter is left as it is.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,17 +36,26 @@ TEST(DropShapeOfRoundingNoise, OnlySkewnessAndKurtosisAndOnlyForNoise) {
     const char* what;
     double rq;
     Series primary;
+    std::size_t startUpPoints;
     bool dropped;
   };
+  // A ramp of 10 over the evaluation range (samples 2..5 of 8, two start-up points at either end)
+  // and 1e4 beyond it.
+  const Series ramp{-1e4, 0.0, 0.0, 2.5, 5.0, 10.0, 0.0, 1e4};
   const Case cases[] = {
-      {"noise of a level profile", 2e-15, {3.0, 3.0, 3.0}, true},
-      {"noise of a large constant", 3e-13, {1234.5, 1234.5}, true},
-      {"at the bound", 1e-9 * 1234.5, {-1234.5, 2.0}, true},
-      {"just above the bound", 1.0000001e-9 * 1234.5, {-1234.5, 2.0}, false},
-      {"a real roughness", 0.7, {3.0, -1.0}, false},
-      {"a nanometre on a 0.2 m offset", 1e-3, {2e5}, false},
-      {"markers and NaN are no heights", 1e-6, {core::InvalidValue, kNaN, -INFINITY, 2.0}, false},
-      {"Rq of exact zeros", 0.0, {0.0, 0.0}, true},
+      {"noise of a level profile", 2e-15, {3.0, 3.0, 3.0}, 0, true},
+      {"noise of a large constant", 3e-13, {1234.5, 1234.5}, 0, true},
+      {"at the bound", 1e-9 * 1234.5, {-1234.5, -1234.5}, 0, true},
+      {"just above the bound", 1.0000001e-9 * 1234.5, {-1234.5, -1234.5}, 0, false},
+      {"a real roughness", 0.7, {3.0, -1.0}, 0, false},
+      {"a nanometre on a 0.2 m offset", 1e-3, {2e5}, 0, false},
+      {"markers and NaN are no heights", 1e-6, {core::InvalidValue, kNaN, -INFINITY, 2.0}, 0, false},
+      {"Rq of exact zeros", 0.0, {0.0, 0.0}, 0, true},
+      {"end residue of a ramp", 1e-5 * 10.0, ramp, 2, true},
+      {"just above the end residue", 1.0000001e-5 * 10.0, ramp, 2, false},
+      {"the range beyond the evaluation counts not", 2e-5 * 10.0, ramp, 2, false},
+      {"markers and NaN span no range", 1e-6, {0.0, core::InvalidValue, kNaN, 1.0, -INFINITY, 0.0}, 1, false},
+      {"more start-up points than samples", 1e-9 * 1e4, ramp, 9, true},
   };
   for (const Case& c : cases) {
     calc::Iso4287Result parameters;
@@ -56,7 +66,7 @@ TEST(DropShapeOfRoundingNoise, OnlySkewnessAndKurtosisAndOnlyForNoise) {
       expected[calc::Iso4287Result::kRsk] = core::InvalidValue;
       expected[calc::Iso4287Result::kRku] = core::InvalidValue;
     }
-    calc::DropShapeOfRoundingNoise(c.primary, parameters);
+    calc::DropShapeOfRoundingNoise(c.primary, c.startUpPoints, parameters);
     EXPECT_EQ(parameters.values, expected.values) << c.what;
   }
 
@@ -64,15 +74,15 @@ TEST(DropShapeOfRoundingNoise, OnlySkewnessAndKurtosisAndOnlyForNoise) {
   calc::Iso4287Result parameters;
   parameters[calc::Iso4287Result::kRq] = core::InvalidValue;
   parameters[calc::Iso4287Result::kRsk] = 0.5;
-  calc::DropShapeOfRoundingNoise(Series{3.0}, parameters);
+  calc::DropShapeOfRoundingNoise(Series{3.0}, 0, parameters);
   EXPECT_EQ(parameters[calc::Iso4287Result::kRsk], 0.5);
 }
 
 Series Flat() { return Series(5600, 3.0); }
 Series Constant() { return Series(5600, 1234.5); }
-Series Ramp() {
+Series Ramp(double start = -4.0, double step = 0.0025) {
   Series y(5600);
-  for (std::size_t i = 0; i < y.size(); ++i) y[i] = -4.0 + 0.0025 * static_cast<double>(i);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] = start + step * static_cast<double>(i);
   return y;
 }
 
@@ -85,6 +95,7 @@ TEST_F(RoughnessRoundingNoiseTest, LevelAndStraightProfiles) {
     const wchar_t* skewness;
     const wchar_t* kurtosis;
     const wchar_t* rootMeanSquare;
+    const wchar_t* closing = nullptr;  // the parameters of a morphological filter run first
   };
   const Case cases[] = {
       {"flat, R Gaussian", Flat(), 48, L"1;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
@@ -93,6 +104,13 @@ TEST_F(RoughnessRoundingNoiseTest, LevelAndStraightProfiles) {
       {"flat, R no filter", Flat(), 48, L"0;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"ramp, R Gaussian", Ramp(), 48, L"1;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"ramp, R spline", Ramp(), 48, L"3;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
+      // The ISO 13565-1 filter lifts a rising ramp's first cut-off above its first mean line; the
+      // second mean line carries a trace of that into the evaluation range.
+      {"ramp, R ISO 13565-1", Ramp(), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
+      {"gentle ramp, R ISO 13565-1", Ramp(1.0, 0.002), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
+      {"ramp from 0, R ISO 13565-1", Ramp(0.0, 0.0001), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
+      // A closing lifts a rising ramp's first sample to the next; the spline carries a trace of it.
+      {"closed ramp, R spline", Ramp(), 48, L"3;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq", L"4;5.6;2.5;1"},
       {"constant, R Gaussian", Constant(), 48, L"1;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"constant, R spline", Constant(), 48, L"3;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
       {"constant, R ISO 13565-1", Constant(), 48, L"19;0.8;0.8;0.8", L"Rsk", L"Rku", L"Rq"},
@@ -104,7 +122,8 @@ TEST_F(RoughnessRoundingNoiseTest, LevelAndStraightProfiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::wstring report;
-    Run(c.index, c.parameters, c.input, report);
+    const Series input = c.closing ? Run(52, c.closing, c.input, report) : c.input;
+    Run(c.index, c.parameters, input, report);
     ASSERT_NE(report, L"invalid");
     EXPECT_EQ(ShownText(report, c.skewness), L"invalid") << report;
     EXPECT_EQ(ShownText(report, c.kurtosis), L"invalid") << report;
