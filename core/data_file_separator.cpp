@@ -45,7 +45,10 @@ bool SeparatorTally::Settled(size_t totalLines) {
 bool SeparatorTally::Found(char& separator, size_t& cells) const {
   if (settled_) return false;
   const auto tab = MostFrequent(tab_);
-  const auto comma = commaIsDecimal_ ? std::pair<size_t, size_t>{0, 0} : MostFrequent(comma_);
+  // Under a header that "," does not divide, lines of two cells are one column of decimal commas
+  // ("1,5"); lines that "," divides further hold no decimal comma alone and are still reported.
+  const auto commaCount = MostFrequent(comma_);
+  const auto comma = commaIsDecimal_ && commaCount.first == 2 ? std::pair<size_t, size_t>{0, 0} : commaCount;
   const bool tabWins = tab.second >= comma.second;
   const auto& best = tabWins ? tab : comma;
   if (best.second * 2 <= lines_) return false;

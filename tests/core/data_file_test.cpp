@@ -297,6 +297,7 @@ TEST_F(DataFileLoad, CsvWithAnotherSeparatorIsReportedToTheCaller) {
       // One column of decimal commas under a header that "," does not divide: no other separator;
       // a header that "," divides like the values, or none at all, leaves the two readings open.
       {"decimal_comma.csv", "H\xC3\xB6he\n1,5\n2,25\n-3,125\n", 0, 0, {{1.5, 2.25, -3.125}}},
+      {"decimal_comma_more_cells.csv", "H\xC3\xB6he\n1,5,3\n2,25,4\n-3,125,5\n", ',', 3, {{1.5, 2.25, -3.125}}},
       {"decimal_comma_divided_header.csv", "a,b\n1,5\n2,25\n-3,125\n", ',', 2, {{1.5, 2.25, -3.125}}},
       {"decimal_comma_no_header.csv", "1,5\n2,25\n-3,125\n", ',', 2, {{1.5, 2.25, -3.125}}},
       {"tab_under_one_name.csv", "H\xC3\xB6he\n1\t2\n3\t4\n", '\t', 2, {{1, 3}}},
