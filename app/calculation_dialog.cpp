@@ -607,6 +607,7 @@ void CSGCalculationDlg::DeleteSelectedStep() {
 }
 
 void CSGCalculationDlg::OnUp() {
+  const FocusToListWhenGreyed keepFocus(m_up, m_stepList);
   const int row = SelectedRow();
   if (row < 1 || row >= m_stepList->topLevelItemCount()) return;
   ExchangeRows(row, row - 1);
@@ -615,6 +616,7 @@ void CSGCalculationDlg::OnUp() {
 }
 
 void CSGCalculationDlg::OnDown() {
+  const FocusToListWhenGreyed keepFocus(m_down, m_stepList);
   const int row = SelectedRow();
   if (row < 0 || row >= m_stepList->topLevelItemCount() - 1) return;
   ExchangeRows(row, row + 1);

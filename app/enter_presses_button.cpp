@@ -39,3 +39,10 @@ void MakeEnterPressFocusedButtons(QWidget& window) {
     button->installEventFilter(watcher);
   }
 }
+
+FocusToListWhenGreyed::FocusToListWhenGreyed(QWidget* button, QWidget* list)
+    : button_(button), list_(list), hadFocus_(button->hasFocus()) {}
+
+FocusToListWhenGreyed::~FocusToListWhenGreyed() {
+  if (hadFocus_ && !button_->isEnabled()) list_->setFocus(Qt::TabFocusReason);
+}

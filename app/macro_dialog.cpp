@@ -332,6 +332,7 @@ void CSGProcedureDialog::OnDelete() {
 }
 
 void CSGProcedureDialog::OnUp() {
+  const FocusToListWhenGreyed keepFocus(m_up, m_stepList);
   const int r = SelectedRow();
   if (r < 1) return;
   std::swap(m_rows[static_cast<size_t>(r)], m_rows[static_cast<size_t>(r - 1)]);
@@ -340,6 +341,7 @@ void CSGProcedureDialog::OnUp() {
 }
 
 void CSGProcedureDialog::OnDown() {
+  const FocusToListWhenGreyed keepFocus(m_down, m_stepList);
   const int r = SelectedRow();
   if (r < 0 || r + 1 >= static_cast<int>(m_rows.size())) return;
   std::swap(m_rows[static_cast<size_t>(r)], m_rows[static_cast<size_t>(r + 1)]);

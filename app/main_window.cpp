@@ -245,7 +245,8 @@ void CSeriographDlg::ShowOnly(int index) {
     page->EnsureControls();
     page->RepositionGridLabels();
     page->show();
-    page->setFocus();
+    // A selection made with the arrow keys on the strip keeps the focus there for the next key.
+    if (!m_tabControl->hasFocus()) page->setFocus();
   }
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   m_shownPage = page;

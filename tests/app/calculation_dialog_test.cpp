@@ -342,6 +342,31 @@ TEST_F(CalculationDialogTest, EnterOnAFocusedButtonPressesThatButtonOnly) {
   }
 }
 
+// A move that reaches an end of the list greys its own button: the focus goes to the step list, not
+// on to Delete, so that Enter pressed again does not delete the step just moved.
+TEST_F(CalculationDialogTest, AMoveToAnEndLeavesTheFocusOnTheStepList) {
+  using Button = QPushButton* (CSGCalculationDlg::*)() const;
+  const struct {
+    const char* what;
+    Button button;
+    std::vector<int> rows;
+  } cases[] = {
+      {"Up", &CSGCalculationDlg::UpButton, {kAbsolute, kConstant, kMovingAverage}},
+      {"Down", &CSGCalculationDlg::DownButton, {kConstant, kMovingAverage, kAbsolute}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg = std::make_unique<CSGCalculationDlg>();
+    Open({Step(kConstant, L"3;+;"), Step(kAbsolute, L""), Step(kMovingAverage, L"5;")}, 1);
+    ASSERT_TRUE(focus_keys::TabTo((dlg.get()->*c.button)()));
+    focus_keys::PressEnter();
+    EXPECT_TRUE(dlg->StepList()->hasFocus());
+    focus_keys::PressEnter();
+    EXPECT_EQ(Operations(), c.rows);
+    ExpectRowsShowTheSteps();
+  }
+}
+
 // Enter in a field or list (the grid without an open editor included) presses the default button,
 // Update: the selected row takes the chosen operation.
 TEST_F(CalculationDialogTest, EnterInAFieldOrListRunsUpdate) {

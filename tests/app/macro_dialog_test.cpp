@@ -260,6 +260,40 @@ TEST_F(MacroDialogTest, EnterOnAFocusedButtonPressesThatButton) {
   }
 }
 
+// A move that reaches an end of the list greys its own button: the focus goes to the step list, not
+// on to Delete, so that Enter pressed again does not delete the step just moved.
+TEST_F(MacroDialogTest, AMoveToAnEndLeavesTheFocusOnTheStepList) {
+  const QString show = QStringLiteral("Show or hide"), del = QStringLiteral("Delete"), exp = QStringLiteral("Export");
+  const struct {
+    const char* what;
+    int button;
+    std::vector<QString> types;
+  } cases[] = {
+      {"Up", 1017, {del, show, exp}},
+      {"Down", 1018, {show, exp, del}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog = std::make_unique<CSGProcedureDialog>();
+    dialog->OnInitDialog();
+    dialog->show();
+    Define(0, 0, "3");
+    dialog->OnAdd();
+    Define(5, -1, "2");
+    dialog->OnAdd();
+    Define(2, 1, "");
+    dialog->OnAdd();
+    Select(1);
+    ASSERT_TRUE(focus_keys::TabTo(dialog->Button(c.button)));
+    focus_keys::PressEnter();
+    EXPECT_TRUE(dialog->StepList()->hasFocus());
+    focus_keys::PressEnter();
+    std::vector<QString> types;
+    for (int r = 0; r < dialog->StepList()->topLevelItemCount(); ++r) types.push_back(Cell(r, 0));
+    EXPECT_EQ(types, c.types);
+  }
+}
+
 class NewSeriesDialogTest : public MainWindowTest {};
 
 TEST_F(NewSeriesDialogTest, OkGivesTheKindAndValueOfTheCheckedChoice) {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,6 +45,24 @@ TEST_F(MainWindowTest, WithoutFilesOneEmptyTabBeforeThePseudoTab) {
   EXPECT_EQ(window.m_tabCounter, 1);
   EXPECT_TRUE(window.IsReadyForHandOff());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph"));
+}
+
+// Right and Left on the focused tab strip go from tab to tab: the page shown keeps its hands off
+// the focus, so the next key still reaches the strip.
+TEST_F(MainWindowTest, ArrowKeysOnTheStripWalkThroughTheTabs) {
+  CSeriographDlg window({WriteDataFile("a.txt"), WriteDataFile("b.txt"), WriteDataFile("c.txt")}, false);
+  window.OnInitDialog();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 120000));
+  window.SelectTab(0, false);
+  window.TabControl()->setFocus();
+  for (const int expected : {1, 2, 1, 0}) {
+    QTest::keyClick(window.TabControl(), expected > window.CurrentTabIndex() ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(window.CurrentTabIndex(), expected);
+    EXPECT_TRUE(window.TabControl()->hasFocus());
+    EXPECT_TRUE(window.TabPage(expected)->isVisible());
+  }
 }
 
 TEST_F(MainWindowTest, EachPendingFileOpensInItsOwnTabAndFailedLoadsKeepTheirTab) {
