@@ -7,8 +7,7 @@
 #include "core/data_file_failure.h"
 #include "core/localized_string.h"
 #include "core/log.h"
-#include "core/utilities.h"
-#include "platform/text_codec.h"
+#include "core/write_failure_message.h"
 
 bool KeepAndReportDamagedSettingsFile(const std::wstring& path) {
   int error = 0;
@@ -23,7 +22,7 @@ bool KeepAndReportDamagedSettingsFile(const std::wstring& path) {
   }
   core::Log("settings:file:damaged", core::LOG_WARNING)
       << core::FillPlaceholders(core::LoadLocalizedString(kStringSettingsFileNotKept),
-                                {path, copy, platform::DecodeNarrowText(core::ErrorText(error))})
+                                {path, copy, core::LocalizedErrorText(error)})
       << std::endl;
   return false;
 }

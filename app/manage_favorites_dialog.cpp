@@ -9,6 +9,7 @@
 #include "app/text_fit.h"
 #include "app/ui_services.h"
 #include "calc/operation_catalogue.h"
+#include "core/data_file_failure.h"
 #include "core/favorites_file.h"
 #include "core/localized_string.h"
 #include "core/log.h"
@@ -23,6 +24,7 @@ constexpr int kStringImportReplace = 1077;
 constexpr int kStringImportAdd = 1086;
 constexpr int kStringExport = 1121;
 constexpr int kStringClose = 1122;
+constexpr int kStringFavoritesFileDamaged = 9264;
 constexpr int kStringExportFilter = 1142;
 constexpr wchar_t kImportFilter[] = L"*.sgf|*.sgf||";
 constexpr wchar_t kExtension[] = L"sgf";
@@ -72,8 +74,9 @@ void CSGManageFavoritesDialog::ImportFavorites(core::FavoritesReadMode mode) {
       m_ui.ShowMessage(kCaption, core::LoadLocalizedString(core::kFileAccessFailedStringId), UiMessageKind::Warning);
       break;
     case core::FavoritesFileResult::kDamaged:
+      // The log's box shows the line, so it is in the program's language.
       core::Log("favorites:import:damaged", core::LOG_ERROR)
-          << L"The favorites file \"" << *path << L"\" is damaged; the favorites are unchanged" << std::endl;
+          << core::FillPlaceholders(core::LoadLocalizedString(kStringFavoritesFileDamaged), {*path}) << std::endl;
       break;
   }
   m_favoritesChanged = true;

@@ -12,4 +12,9 @@ inline constexpr int kStringCannotWriteFile = 9250;  // "The file "%s" could not
 // kErrorNotRegularFile).
 std::wstring WriteFailureMessage(const std::wstring& path, int error);
 
+// The cause of a failed file operation in the program's language, for what the user reads: the
+// causes a user can act on have their own texts; any other is the system's (English) text. Log
+// lines keep ErrorText.
+std::wstring LocalizedErrorText(int error);
+
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include <regex>
 
 #include "core/atomic_file.h"
+#include "core/localized_string.h"
 #include "core/log.h"
+#include "core/write_failure_message.h"
 #include "platform/recording_message_sink.h"
 #include "platform/text_codec.h"
 #include "tests/support/temp_folder.h"
@@ -259,3 +262,30 @@ TEST_F(UtilitiesTest, RemoveFileAndByteSize) {
 }
 
 }  // namespace
+
+// The cause of a failed write reads in the program's language: in English as the system words it,
+// in German in German; a cause without a text of its own stays the system's.
+TEST(LocalizedErrorText, NamesTheCauseInTheProgramsLanguage) {
+  const struct {
+    int error;
+    const wchar_t* german;
+  } cases[] = {
+      {core::kErrorNotRegularFile, L"keine reguläre Datei"},
+      {ENOSPC, L"Auf dem Gerät ist kein Speicherplatz mehr frei"},
+      {EROFS, L"Das Dateisystem ist schreibgeschützt"},
+      {EACCES, L"Keine Berechtigung"},
+      {EISDIR, L"Ist ein Ordner"},
+      {EDQUOT, L"Das Speicherkontingent ist überschritten"},
+      {EAGAIN, nullptr},
+  };
+  const int language = core::CurrentLanguage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::wstring system = platform::DecodeNarrowText(core::ErrorText(c.error));
+    core::SetCurrentLanguage(core::kLanguageEnglish);
+    EXPECT_EQ(core::LocalizedErrorText(c.error), system);
+    core::SetCurrentLanguage(core::kLanguageGerman);
+    EXPECT_EQ(core::LocalizedErrorText(c.error), c.german ? std::wstring(c.german) : system);
+  }
+  core::SetCurrentLanguage(language);
+}
