@@ -253,12 +253,17 @@ void CSeriographDlg::OnSaveSessionAs() {
   const std::optional<std::wstring> path = CurrentUiServices().ChooseSaveFile(
       DialogTitle(kStringSaveSessionAsMenu), core::LoadLocalizedString(kStringSessionFilter), kSessionExtension);
   if (!path) return;
+  // A file that could not be written becomes neither the session's file nor a recent session.
+  const std::wstring previous = m_sessionPath;
   m_sessionPath = *path;
+  if (!WriteSessionFile()) {
+    m_sessionPath = previous;
+    return;
+  }
   EnableSaveSession(true);
   core::GetDisplayDataset().AddRecentSession(m_sessionPath);
   UpdateRecentMenus();
   UpdateCaption();
-  WriteSessionFile();
 }
 
 void CSeriographDlg::OnNewSession() {

@@ -391,6 +391,11 @@ TEST_F(SessionsTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
   window.OnSaveSessionAs();
   ASSERT_EQ(ui_.Calls(Call::Message).size(), 2u);
   EXPECT_EQ(ui_.Calls(Call::Message)[1].text, core::WriteFailureMessage(Path("missing/folder.sgs"), ENOENT));
+
+  // Neither file became the session's file or a recent session.
+  EXPECT_TRUE(window.m_sessionPath.empty());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Seriograph"));
+  EXPECT_TRUE(core::GetDisplayDataset().GetRecentSessions().empty());
 }
 
 TEST_F(SessionsTest, SampleDatasetTwoKeepsItsTimeIndexThroughUndoRedoAndSessions) {
