@@ -192,9 +192,9 @@ def main():
         check("macro: two rows added and saved with Enter",
               wait_for("slot 1", lambda: stored(record)[1][0]), [(0, 0, 0.0), (0, 0, 1.0)])
         keys("Tab", "End", "Tab", "Return")  # the list: last row; Nach oben
-        # Nach oben is greyed on the first row, and the focus went on to Löschen. Back: Nach unten,
-        # (Nach oben greyed), list, Speichern.
-        keys("shift+Tab", "shift+Tab", "shift+Tab", "Return")
+        # Nach oben is greyed on the first row, and the focus went back to the list (not on to
+        # Löschen, where a second Enter would delete the row). Back: Speichern.
+        keys("shift+Tab", "Return")
         check("macro: Nach oben and Speichern with Enter",
               wait_for("slot 1 changed", lambda: stored(record)[1][0] != [(0, 0, 0.0), (0, 0, 1.0)]
                        and stored(record)[1][0]), [(0, 0, 1.0), (0, 0, 0.0)])

@@ -263,27 +263,29 @@ TEST_F(UtilitiesTest, RemoveFileAndByteSize) {
 
 }  // namespace
 
-// The cause of a failed write reads in the program's language: in English as the system words it,
-// in German in German; a cause without a text of its own stays the system's.
+// The cause of a failed write reads in the program's language, whatever the locale's messages: in
+// English as the system words it, in German in German; a cause without a text of its own stays the
+// system's.
 TEST(LocalizedErrorText, NamesTheCauseInTheProgramsLanguage) {
   const struct {
     int error;
+    const wchar_t* english;
     const wchar_t* german;
   } cases[] = {
-      {core::kErrorNotRegularFile, L"keine reguläre Datei"},
-      {ENOSPC, L"Auf dem Gerät ist kein Speicherplatz mehr frei"},
-      {EROFS, L"Das Dateisystem ist schreibgeschützt"},
-      {EACCES, L"Keine Berechtigung"},
-      {EISDIR, L"Ist ein Ordner"},
-      {EDQUOT, L"Das Speicherkontingent ist überschritten"},
-      {EAGAIN, nullptr},
+      {core::kErrorNotRegularFile, L"not a regular file", L"keine reguläre Datei"},
+      {ENOSPC, L"No space left on device", L"Auf dem Gerät ist kein Speicherplatz mehr frei"},
+      {EROFS, L"Read-only file system", L"Das Dateisystem ist schreibgeschützt"},
+      {EACCES, L"Permission denied", L"Keine Berechtigung"},
+      {EISDIR, L"Is a directory", L"Ist ein Ordner"},
+      {EDQUOT, L"Disk quota exceeded", L"Das Speicherkontingent ist überschritten"},
+      {EAGAIN, nullptr, nullptr},
   };
   const int language = core::CurrentLanguage();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     const std::wstring system = platform::DecodeNarrowText(core::ErrorText(c.error));
     core::SetCurrentLanguage(core::kLanguageEnglish);
-    EXPECT_EQ(core::LocalizedErrorText(c.error), system);
+    EXPECT_EQ(core::LocalizedErrorText(c.error), c.english ? std::wstring(c.english) : system);
     core::SetCurrentLanguage(core::kLanguageGerman);
     EXPECT_EQ(core::LocalizedErrorText(c.error), c.german ? std::wstring(c.german) : system);
   }
