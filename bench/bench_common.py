@@ -7,13 +7,14 @@ import time
 import timeit
 
 
-def best_ms(function, repeats=5):
-    """The best of several wall-clock runs of function(), in milliseconds."""
+def best_ms(function, repeats=5, clock=time.perf_counter):
+    """The best of several runs of function(), in milliseconds: wall clock by default,
+    clock=time.process_time for processor time."""
     best = float("inf")
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = clock()
         function()
-        best = min(best, time.perf_counter() - start)
+        best = min(best, clock() - start)
     return best * 1000.0
 
 

@@ -41,16 +41,6 @@ FILTERS = (
 )
 
 
-def best_cpu_ms(function, repeats):
-    """The best processor time of several calls of function(), in milliseconds."""
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.process_time()
-        function()
-        best = min(best, time.process_time() - start)
-    return best * 1000.0
-
-
 def text(s):
     b = s.encode("utf-8")
     return struct.pack("<i", len(b)) + b
@@ -108,7 +98,7 @@ def main():
                 shares[(name, w)] = (share, share_cpu)
                 ref = peer(x, w)
                 peer_ms = best_ms(lambda: peer(x, w), repeats=3)
-                peer_cpu = best_cpu_ms(lambda: peer(x, w), repeats=3)
+                peer_cpu = best_ms(lambda: peer(x, w), repeats=3, clock=time.process_time)
                 ours = np.fromfile(output, dtype="<f8")
                 k = (w - 1) // 2
                 agrees = np.array_equal(ours[k:N - k], ref[k:N - k])

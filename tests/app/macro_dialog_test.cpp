@@ -54,6 +54,19 @@ class MacroDialogTest : public MainWindowTest {
     dialog->ValueField()->setEditText(value);
   }
   void Select(int row) { dialog->StepList()->setCurrentItem(dialog->StepList()->topLevelItem(row)); }
+  // A shown dialog with three rows (Show or hide, Delete, Export), the middle one selected.
+  void OpenWithThreeRowsMiddleSelected() {
+    dialog = std::make_unique<CSGProcedureDialog>();
+    dialog->OnInitDialog();
+    dialog->show();
+    Define(0, 0, "3");
+    dialog->OnAdd();
+    Define(5, -1, "2");
+    dialog->OnAdd();
+    Define(2, 1, "");
+    dialog->OnAdd();
+    Select(1);
+  }
   QString Cell(int row, int column) { return dialog->StepList()->topLevelItem(row)->text(column); }
   bool Enabled(int id) { return dialog->Button(id)->isEnabled(); }
 
@@ -235,16 +248,7 @@ TEST_F(MacroDialogTest, EnterOnAFocusedButtonPressesThatButton) {
     SCOPED_TRACE(c.what);
     std::vector<SGProcedureStep> slot = {{1, 0, 2.5}};
     core::GetCalcDataset().SetMacroSteps(0, slot);
-    dialog = std::make_unique<CSGProcedureDialog>();
-    dialog->OnInitDialog();
-    dialog->show();
-    Define(0, 0, "3");
-    dialog->OnAdd();
-    Define(5, -1, "2");
-    dialog->OnAdd();
-    Define(2, 1, "");
-    dialog->OnAdd();
-    Select(1);
+    OpenWithThreeRowsMiddleSelected();
     Define(0, 1, "7");
     ASSERT_TRUE(dialog->Button(c.button)->isEnabled());
     ASSERT_TRUE(focus_keys::TabTo(dialog->Button(c.button)));
@@ -274,16 +278,7 @@ TEST_F(MacroDialogTest, AMoveToAnEndLeavesTheFocusOnTheStepList) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    dialog = std::make_unique<CSGProcedureDialog>();
-    dialog->OnInitDialog();
-    dialog->show();
-    Define(0, 0, "3");
-    dialog->OnAdd();
-    Define(5, -1, "2");
-    dialog->OnAdd();
-    Define(2, 1, "");
-    dialog->OnAdd();
-    Select(1);
+    OpenWithThreeRowsMiddleSelected();
     ASSERT_TRUE(focus_keys::TabTo(dialog->Button(c.button)));
     focus_keys::PressEnter();
     EXPECT_TRUE(dialog->StepList()->hasFocus());
