@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import BOUND, EDIT_BUTTON_ROW_1, STARTED, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
+from smoke_check import program_or_skip, BOUND, EDIT_BUTTON_ROW_1, STARTED, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
 from dialog_check import calc_settings, keys, type_text  # noqa: E402
 
 
@@ -142,10 +142,7 @@ def fresh_home(root, name):
 
 
 def main():
-    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
-        print("xdotool or an X display missing: skipped")
-        sys.exit(77)
-    program = os.path.abspath(sys.argv[1])
+    program = program_or_skip()
     shots = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
     failures = []
 

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import (EDIT_BUTTON_ROW_1, ByteReader, EXPORT_BUTTON, STARTED, Session, recent_files,  # noqa: E402
+from smoke_check import (program_or_skip, EDIT_BUTTON_ROW_1, ByteReader, EXPORT_BUTTON, STARTED, Session, recent_files,  # noqa: E402
                          wait_for, windows, xdotool)
 
 MOVING_AVERAGE_ID = 7
@@ -210,10 +210,7 @@ def startup_errors(program, check, shots):
 
 
 def main():
-    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
-        print("xdotool or an X display missing: skipped")
-        sys.exit(77)
-    program = os.path.abspath(sys.argv[1])
+    program = program_or_skip()
     failures = []
 
     def check(condition, what):

@@ -13,12 +13,11 @@ Enter on Nach oben and saved again; Enter on Schließen closes the dialog.
 
 Usage: dialog_keys_check.py PROGRAM. Exits 77 (skipped) without xdotool or an X display."""
 import os
-import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import EDIT_BUTTON_ROW_1, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
+from smoke_check import program_or_skip, EDIT_BUTTON_ROW_1, Session, recent_files, wait_for, windows, xdotool  # noqa: E402
 from dialog_check import calc_settings  # noqa: E402
 
 # Catalogue order of the package Grundrechenarten: its first three operations, by persistent id.
@@ -98,10 +97,7 @@ class CalculationDialog:
 
 
 def main():
-    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
-        print("xdotool or an X display missing: skipped")
-        sys.exit(77)
-    program = os.path.abspath(sys.argv[1])
+    program = program_or_skip()
     failures = []
 
     def check(what, got, expected):

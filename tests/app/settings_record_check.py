@@ -16,14 +16,13 @@ box, logs no such line and keeps its favorites.
 
 Usage: settings_record_check.py PROGRAM. Exits 77 (skipped) without xdotool or an X display."""
 import os
-import shutil
 import signal
 import struct
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_check import ByteReader, wait_for, windows, xdotool  # noqa: E402
+from smoke_check import program_or_skip, ByteReader, wait_for, windows, xdotool  # noqa: E402
 from calc_record_check import Instance, fresh_home  # noqa: E402
 from dialog_check import calc_settings, keys, start_past_boxes, type_text  # noqa: E402
 
@@ -165,10 +164,7 @@ def damaged_records(program, root, check):
 
 
 def main():
-    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
-        print("xdotool or an X display missing: skipped")
-        sys.exit(77)
-    program = os.path.abspath(sys.argv[1])
+    program = program_or_skip()
     failures = []
 
     def check(condition, what):

@@ -374,11 +374,17 @@ def pdf_complete(home):
         return found[0] if f.read().rstrip().endswith(b"%%EOF") else None
 
 
-def main():
+def program_or_skip():
+    """The program named first on the command line; exits 77 (skipped) without xdotool or an X
+    display."""
     if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
         print("xdotool or an X display missing: skipped")
         sys.exit(77)
-    program = os.path.abspath(sys.argv[1])
+    return os.path.abspath(sys.argv[1])
+
+
+def main():
+    program = program_or_skip()
     # Help > Open Sample Dataset I opens the copy beside the program.
     sample = np.loadtxt(os.path.join(os.path.dirname(program), "Documentation", "profile.txt"), skiprows=1)
     names = ["Primary", "Waviness", "Roughness"]
