@@ -207,25 +207,13 @@ TEST_F(BatchOutputFileTest, FailedOutputsNameTheSystemsCause) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   testing_support::ScopedSmallFileSystem full(64);
   testing_support::ScopedSmallFileSystem readOnly(64);
-  struct Case {
-    std::string what;
-    std::function<std::string(const char* extension)> target;
-    int cause;
-  };
-  std::vector<Case> cases = {
-      {"FIFO", [&](const char*) { return fifo; }, core::kErrorNotRegularFile},
-      {"/dev/null", [](const char*) { return std::string("/dev/null"); }, core::kErrorNotRegularFile},
-  };
-  if (full.mounted() && readOnly.mounted()) {
-    for (const char* extension : kExtensions) WriteFileBytes(readOnly / (std::string("old") + extension), "old bytes");
-    ASSERT_TRUE(readOnly.MakeReadOnly());
-    full.Fill();
-    cases.push_back({"full", [&](const char* extension) { return full / (std::string("new") + extension); }, ENOSPC});
-    cases.push_back({"read-only", [&](const char* extension) { return readOnly / (std::string("old") + extension); }, EROFS});
-  }
-  for (const Case& c : cases) {
+  bool mountsReady = false;
+  const auto cases = testing_support::FailedWriteTargets(fifo, full, readOnly, {std::begin(kExtensions), std::end(kExtensions)},
+                                                         mountsReady);
+  ASSERT_TRUE(mountsReady);
+  for (const auto& c : cases) {
     for (const char* extension : kExtensions) {
-      const std::string output = c.target(extension);
+      const std::string output = c.path(extension);
       SCOPED_TRACE(c.what + " " + output);
       const auto r = Batch(output);
       EXPECT_EQ(r.exitCode, kBatchOutputNotWritten) << r.output;

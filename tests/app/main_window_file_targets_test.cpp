@@ -220,33 +220,21 @@ TEST_F(FileTargetsTest, FailedWritesNameTheSystemsCause) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   testing_support::ScopedSmallFileSystem full(64);
   testing_support::ScopedSmallFileSystem readOnly(64);
-  struct Case {
-    std::string what;
-    std::function<std::string(const char* extension)> target;
-    int cause;
-  };
-  std::vector<Case> cases = {
-      {"FIFO", [&](const char*) { return fifo; }, core::kErrorNotRegularFile},
-      {"/dev/null", [](const char*) { return std::string("/dev/null"); }, core::kErrorNotRegularFile},
-  };
-  if (full.mounted() && readOnly.mounted()) {
-    for (const Writer& writer : Writers()) WriteFileBytes(readOnly / (std::string("old") + writer.extension), "old bytes");
-    WriteFileBytes(readOnly / "old.pdf", "old bytes");
-    ASSERT_TRUE(readOnly.MakeReadOnly());
-    full.Fill();
-    cases.push_back({"full", [&](const char* extension) { return full / (std::string("new") + extension); }, ENOSPC});
-    cases.push_back({"read-only", [&](const char* extension) { return readOnly / (std::string("old") + extension); }, EROFS});
-  }
-  for (const Case& c : cases) {
+  std::vector<std::string> extensions = {".pdf"};
+  for (const Writer& writer : Writers()) extensions.push_back(writer.extension);
+  bool mountsReady = false;
+  const auto cases = testing_support::FailedWriteTargets(fifo, full, readOnly, extensions, mountsReady);
+  ASSERT_TRUE(mountsReady);
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const Writer& writer : Writers()) {
       SCOPED_TRACE(writer.what);
-      const std::string path = c.target(writer.extension);
+      const std::string path = c.path(writer.extension);
       const auto messages = Write(window, writer, path);
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(path), c.cause));
     }
-    const std::string pdf = c.target(".pdf");
+    const std::string pdf = c.path(".pdf");
     const auto messages = Print(window, pdf);
     ASSERT_EQ(messages.size(), 1u) << "print";
     EXPECT_EQ(messages[0].text, core::WriteFailureMessage(Wide(pdf), c.cause)) << "print";

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/atomic_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -53,5 +56,32 @@ class ScopedSmallFileSystem {
   std::string options_;
   bool mounted_ = false;
 };
+
+// A target that every writer must refuse, and the cause it must name.
+struct FailedWriteTarget {
+  std::string what;
+  std::function<std::string(const std::string& extension)> path;
+  int cause;
+};
+
+// A FIFO (made at fifo) and /dev/null, no regular files; where root may mount, also a new file on
+// full (filled here) and an existing "old<extension>" for each extension on readOnly (made
+// read-only here). False from mountsReady where the mounts were there but could not be prepared.
+inline std::vector<FailedWriteTarget> FailedWriteTargets(const std::string& fifo, ScopedSmallFileSystem& full,
+                                                          ScopedSmallFileSystem& readOnly,
+                                                          const std::vector<std::string>& extensions, bool& mountsReady) {
+  std::vector<FailedWriteTarget> targets = {
+      {"FIFO", [fifo](const std::string&) { return fifo; }, core::kErrorNotRegularFile},
+      {"/dev/null", [](const std::string&) { return std::string("/dev/null"); }, core::kErrorNotRegularFile},
+  };
+  mountsReady = true;
+  if (!full.mounted() || !readOnly.mounted()) return targets;
+  for (const std::string& extension : extensions) WriteFileBytes(readOnly / ("old" + extension), "old bytes");
+  mountsReady = readOnly.MakeReadOnly();
+  full.Fill();
+  targets.push_back({"full", [&full](const std::string& extension) { return full / ("new" + extension); }, ENOSPC});
+  targets.push_back({"read-only", [&readOnly](const std::string& extension) { return readOnly / ("old" + extension); }, EROFS});
+  return targets;
+}
 
 }  // namespace testing_support
