@@ -8,40 +8,29 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/read_exactly.h"
 #include "core/regular_file.h"
 #include "core/serialize_dataset.h"
+#include "core/serialize_dataset_codec.h"
 
 namespace core {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
 
-// Up to count bytes, fewer only at the file's end; -1 with errno on a failed read.
-ssize_t ReadChunk(int fd, char* out, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd, out + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-// Whether the file at copyPath holds exactly the bytes of the open file (read from its start).
+// Whether the file at copyPath holds exactly the size bytes of the open file (read from its start).
 bool SameBytes(int fd, uint64_t size, const std::string& copyPath) {
   uint64_t copySize = 0;
   const FileDescriptor copy(OpenRegularFile(copyPath, nullptr, &copySize));
   if (copy.get() < 0 || copySize != size) return false;
-  std::vector<char> a(kChunkBytes), b(kChunkBytes);
-  for (;;) {
-    const ssize_t n = ReadChunk(fd, a.data(), a.size());
-    const ssize_t m = ReadChunk(copy.get(), b.data(), b.size());
-    if (n < 0 || n != m) return false;
-    if (n == 0) return true;
-    if (std::memcmp(a.data(), b.data(), static_cast<size_t>(n)) != 0) return false;
+  std::vector<uint8_t> a(kChunkBytes), b(kChunkBytes);
+  for (uint64_t left = size; left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kChunkBytes));
+    if (!ReadExactly(fd, a.data(), n) || !ReadExactly(copy.get(), b.data(), n)) return false;
+    if (std::memcmp(a.data(), b.data(), n) != 0) return false;
+    left -= n;
   }
+  return true;
 }
 
 }  // namespace
@@ -74,12 +63,15 @@ DamagedFileKeeping KeepDamagedSettingsFile(const std::wstring& path, int* error)
     return DamagedFileKeeping::kNotKept;
   }
   AtomicFileWriter copy(copyPath);
-  std::vector<char> chunk(kChunkBytes);
-  for (;;) {
-    const ssize_t n = ReadChunk(file.get(), chunk.data(), chunk.size());
-    if (n < 0) copy.Fail(errno);
-    if (n <= 0) break;
-    copy.Write(chunk.data(), static_cast<uint64_t>(n));
+  std::vector<uint8_t> chunk(kChunkBytes);
+  for (uint64_t left = size; left > 0 && copy.ok();) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kChunkBytes));
+    if (!ReadExactly(file.get(), chunk.data(), n)) {
+      copy.Fail(errno != 0 ? errno : EIO);
+      break;
+    }
+    copy.Write(chunk.data(), n);
+    left -= n;
   }
   if (copy.Commit()) return DamagedFileKeeping::kKept;
   cause = copy.error();
@@ -90,14 +82,15 @@ std::vector<uint8_t> ReadDamagedSettingsPayload(const std::wstring& path) {
   uint64_t size = 0;
   const FileDescriptor file(OpenRegularFile(SettingsNativePath(path), nullptr, &size));
   uint8_t lengthBytes[4] = {};
-  if (file.get() < 0 || size < 4 || ReadChunk(file.get(), reinterpret_cast<char*>(lengthBytes), 4) != 4) return {};
-  const uint32_t length = static_cast<uint32_t>(lengthBytes[0]) | static_cast<uint32_t>(lengthBytes[1]) << 8 |
-                          static_cast<uint32_t>(lengthBytes[2]) << 16 | static_cast<uint32_t>(lengthBytes[3]) << 24;
-  const uint64_t available = std::min<uint64_t>(size - 4, length);
+  if (file.get() < 0 || size < 4 || !ReadExactly(file.get(), lengthBytes, 4)) return {};
+  int32_t length = 0;
+  SerializeCursor cursor(lengthBytes);
+  SerializeRead(cursor, length);
+  // No more than the length field says, nor than the file holds (a negative field: all of it).
+  const uint64_t available = length < 0 ? size - 4 : std::min<uint64_t>(size - 4, static_cast<uint64_t>(length));
   if (!FitsInMemory(available)) return {};
   std::vector<uint8_t> payload(static_cast<size_t>(available));
-  const ssize_t n = ReadChunk(file.get(), reinterpret_cast<char*>(payload.data()), payload.size());
-  payload.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (!ReadExactly(file.get(), payload.data(), payload.size())) return {};
   return payload;
 }
 
