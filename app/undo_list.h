@@ -18,21 +18,24 @@ class SGUndoList {
   // newest.
   void Push(SessionSnapshot snapshot, std::wstring sessionPath = {});
   // The newest snapshot, for the next capture to share with; null when the list is empty.
-  const SessionSnapshot* Newest() const { return m_snapshots.empty() ? nullptr : &m_snapshots.back(); }
-  bool AtNewest() const { return !m_snapshots.empty() && m_index + 1 == m_snapshots.size(); }
+  const SessionSnapshot* Newest() const { return m_entries.empty() ? nullptr : &m_entries.back().snapshot; }
+  bool AtNewest() const { return !m_entries.empty() && m_index + 1 == m_entries.size(); }
   // One step back or forward; the snapshot to restore, or null when there is none.
   const SessionSnapshot* StepBack();
   const SessionSnapshot* StepForward();
   // The menu states: Undo with exactly one snapshot or an index above 0, Redo below the newest.
-  bool CanUndo() const { return m_snapshots.size() == 1 || m_index > 0; }
-  bool CanRedo() const { return m_index + 1 < m_snapshots.size(); }
+  bool CanUndo() const { return m_entries.size() == 1 || m_index > 0; }
+  bool CanRedo() const { return m_index + 1 < m_entries.size(); }
   // The session path of the snapshot at the index (empty when it had none or the list is empty).
   const std::wstring& SessionPath() const;
-  size_t Size() const { return m_snapshots.size(); }
+  size_t Size() const { return m_entries.size(); }
   size_t Index() const { return m_index; }
 
  private:
-  std::deque<SessionSnapshot> m_snapshots;
-  std::deque<std::wstring> m_sessionPaths;  // one per snapshot
+  struct Entry {
+    SessionSnapshot snapshot;
+    std::wstring sessionPath;
+  };
+  std::deque<Entry> m_entries;
   size_t m_index = 0;
 };
